@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+  std::puts("skyramp: engine not built yet");
+  return 0;
+}
