@@ -1,6 +1,9 @@
-#include <cstdio>
+// Skyramp: the game binary. Wires the game's behaviour folders into the engine shell.
+#include "menu/register_menu.h"
+#include "platform/app/app.h"
 
-int main() {
-  std::puts("skyramp: engine not built yet");
-  return 0;
+int main(int argc, char** argv) {
+  sky::GameHooks hooks;
+  hooks.registerTypes = [](sky::TypeRegistry& types) { menu::registerMenuTypes(types); };
+  return sky::runApp(argc, argv, hooks);
 }

@@ -1,0 +1,61 @@
+#pragma once
+// The game binary's shell: command line, store and content set-up, the main
+// loop (headless or through a frontend that owns a window), scripted runs.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace sky {
+
+class Engine;
+class TypeRegistry;
+
+struct AppOptions {
+  bool headless = false;            ///< no window, no sound device, fixed 1/60 s frames
+  std::string script;               ///< --script FILE
+  std::filesystem::path contentDir; ///< --content-dir (default: set at build time)
+  std::filesystem::path dataDir;    ///< --data-dir (default: XDG data home)/skyramp
+  bool checkContent = false;        ///< validate every content file and exit
+  long frames = -1;                 ///< --frames N: stop after N frames
+  std::string screenshotFile;       ///< --screenshot FILE: written after the last frame
+  long benchFrames = -1;            ///< --bench-frames N
+  bool windowed = false, fullscreen = false;
+  std::string size;                 ///< --size WxH
+  int level = -1;                   ///< --level N (game option)
+  int bike = -1;                    ///< --bike I (game option)
+};
+
+/// A window, sound device and input pump; the drawing issue provides one.
+class Frontend {
+ public:
+  virtual ~Frontend() = default;
+  /// Feeds input into the engine; false when the window was closed.
+  virtual bool pumpEvents(Engine& engine) = 0;
+  /// Real seconds the last frame took (vsync paced).
+  virtual float frameSeconds() = 0;
+  /// Shows the frame the engine just drew.
+  virtual void present(Engine& engine) = 0;
+  /// Writes a PNG of the last frame; returns an error message or "".
+  virtual std::string screenshot(const std::filesystem::path& file) = 0;
+};
+
+/// What the game plugs into the shell.
+struct GameHooks {
+  std::function<void(TypeRegistry&)> registerTypes;
+  /// Called once the engine exists (scene systems, platform hooks).
+  std::function<void(Engine&, const AppOptions&)> install;
+  /// Scene to load first; may also set the game's static values from the options.
+  std::function<int(Engine&, const AppOptions&)> startScene;
+  /// Builds a frontend (window); null when there is no display or none is built.
+  std::function<std::unique_ptr<Frontend>(Engine&, const AppOptions&, std::string& error)> makeFrontend;
+};
+
+/// Runs the game; returns the process exit code.
+int runApp(int argc, char** argv, const GameHooks& hooks);
+
+}  // namespace sky

@@ -1,0 +1,202 @@
+#include "platform/app/script.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/ui/ui_events.h"
+#include "platform/ui/widgets.h"
+
+namespace sky {
+
+namespace {
+
+struct VerbShape {
+  const char* verb;
+  int minArgs;
+  int maxArgs;  // -1: free text after the arguments
+};
+
+const VerbShape kVerbs[] = {
+    {"wait", 1, 1},        {"frames", 1, 1},          {"click", 1, 1},           {"press", 1, 1},
+    {"release", 1, 1},     {"key", 2, 2},             {"expect-active", 1, 1},   {"expect-inactive", 1, 1},
+    {"expect-text", 1, -1}, {"expect-pref", 3, -1},   {"dump-prefs", 1, 1},      {"screenshot", 1, 1},
+    {"quit", 0, 0},
+};
+
+std::vector<std::string> words(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// Everything after the first `skip` words, with its own spacing.
+std::string after(const std::string& line, int skip) {
+  size_t i = 0;
+  for (int w = 0; w < skip; ++w) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  }
+  if (i < line.size()) ++i;  // the one separating space
+  return line.substr(std::min(i, line.size()));
+}
+
+bool parseNumber(const std::string& s, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size() && std::isfinite(out) && out >= 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, const std::string& name,
+                                                     std::string& error) {
+  std::vector<ScriptCommand> out;
+  std::istringstream in(text);
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    auto w = words(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    auto fail = [&](const std::string& msg) {
+      error = name + ":" + std::to_string(n) + ": " + msg;
+      return std::nullopt;
+    };
+    const VerbShape* shape = nullptr;
+    for (auto& v : kVerbs)
+      if (w[0] == v.verb) shape = &v;
+    if (!shape) return fail("unknown command \"" + w[0] + "\"");
+    int args = static_cast<int>(w.size()) - 1;
+    if (args < shape->minArgs || (shape->maxArgs >= 0 && args > shape->maxArgs))
+      return fail("\"" + w[0] + "\" takes " + std::to_string(shape->minArgs) +
+                  (shape->maxArgs == shape->minArgs ? "" : " or more") + " argument(s)");
+    ScriptCommand c{n, w[0], {w.begin() + 1, w.end()}, ""};
+    double d;
+    if ((c.verb == "wait" || c.verb == "frames") && !parseNumber(c.args[0], d))
+      return fail("\"" + c.verb + "\" needs a non-negative number, not \"" + c.args[0] + "\"");
+    if (c.verb == "frames" && d != std::floor(d)) return fail("\"frames\" needs a whole number");
+    if (c.verb == "key" && c.args[0] != "down" && c.args[0] != "up" && c.args[0] != "tap")
+      return fail("\"key\" takes down, up or tap, not \"" + c.args[0] + "\"");
+    if (c.verb == "expect-pref" && c.args[0] != "int" && c.args[0] != "string")
+      return fail("\"expect-pref\" takes int or string, not \"" + c.args[0] + "\"");
+    if (c.verb == "expect-text") c.rest = after(line, 2);
+    if (c.verb == "expect-pref") c.rest = after(line, 3);
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, std::string name, bool headless)
+    : commands_(std::move(commands)), name_(std::move(name)), headless_(headless) {}
+
+bool ScriptRunner::fail(const ScriptCommand& c, const std::string& message) {
+  error_ = name_ + ":" + std::to_string(c.line) + ": " + c.verb + ": " + message;
+  return false;
+}
+
+ScriptRunner::Status ScriptRunner::beforeFrame(Engine& engine, float frameSeconds) {
+  if (!error_.empty()) return Status::Failed;
+  for (auto& k : tapsToRelease_) engine.input().keyUp(k);
+  tapsToRelease_.clear();
+  if (framesLeft_ > 0) {
+    --framesLeft_;
+    return Status::Running;
+  }
+  if (secondsLeft_ > 0) {
+    secondsLeft_ -= frameSeconds;
+    if (secondsLeft_ > 1e-9) return Status::Running;
+    secondsLeft_ = 0;
+  }
+  while (next_ < commands_.size()) {
+    const ScriptCommand& c = commands_[next_++];
+    if (!execute(c, engine)) return Status::Failed;
+    if (finished_) return Status::Finished;
+    if (framesLeft_ > 0) {
+      --framesLeft_;
+      return Status::Running;
+    }
+    if (secondsLeft_ > 0) return Status::Running;
+    if (!tapsToRelease_.empty()) return Status::Running;
+  }
+  return Status::Finished;
+}
+
+bool ScriptRunner::execute(const ScriptCommand& c, Engine& engine) {
+  auto findPath = [&](const std::string& path) -> GameObject* {
+    if (GameObject* g = engine.scene().findPath(path)) return g;
+    return engine.persistent().findPath(path);
+  };
+  auto needObject = [&](const std::string& path, GameObject*& g) {
+    g = findPath(path);
+    return g != nullptr || fail(c, "no object at \"" + path + "\"");
+  };
+  GameObject* g = nullptr;
+  if (c.verb == "wait") {
+    double s = std::stod(c.args[0]);
+    if (headless_) framesLeft_ = std::lround(s * 60.0);
+    else secondsLeft_ = s;
+  } else if (c.verb == "frames") {
+    framesLeft_ = std::stol(c.args[0]);
+  } else if (c.verb == "click" || c.verb == "press" || c.verb == "release") {
+    if (!needObject(c.args[0], g)) return false;
+    auto* b = g->getComponent<Button>();
+    if (c.verb != "release" && (!b || !b->isActiveAndEnabled() || !b->interactable))
+      return fail(c, "\"" + c.args[0] + "\" is not an active, interactable button");
+    bool ok = c.verb == "click" ? uiClick(*g) : c.verb == "press" ? uiPress(*g) : uiRelease(*g, true);
+    if (!ok) return fail(c, "\"" + c.args[0] + "\" did not take the " + c.verb);
+  } else if (c.verb == "key") {
+    const std::string& key = c.args[1];
+    if (c.args[0] == "down") engine.input().keyDown(key);
+    else if (c.args[0] == "up") engine.input().keyUp(key);
+    else {
+      engine.input().keyDown(key);
+      tapsToRelease_.push_back(key);
+    }
+  } else if (c.verb == "expect-active" || c.verb == "expect-inactive") {
+    if (!needObject(c.args[0], g)) return false;
+    bool want = c.verb == "expect-active";
+    if (g->activeInHierarchy() != want)
+      return fail(c, "\"" + c.args[0] + "\" is " + (want ? "inactive" : "active"));
+  } else if (c.verb == "expect-text") {
+    if (!needObject(c.args[0], g)) return false;
+    auto* t = g->getComponent<Text>();
+    if (!t) return fail(c, "\"" + c.args[0] + "\" has no text");
+    if (t->text != c.rest) return fail(c, "text is \"" + t->text + "\", expected \"" + c.rest + "\"");
+  } else if (c.verb == "expect-pref") {
+    const std::string& key = c.args[1];
+    PrefStore& p = engine.prefs();
+    if (!p.hasKey(key)) return fail(c, "no stored key \"" + key + "\"");
+    if (c.args[0] == "int") {
+      std::string got = std::to_string(p.getInt(key));
+      if (got != c.rest) return fail(c, "\"" + key + "\" is " + got + ", expected " + c.rest);
+    } else if (p.getString(key) != c.rest) {
+      return fail(c, "\"" + key + "\" is \"" + p.getString(key) + "\", expected \"" + c.rest + "\"");
+    }
+  } else if (c.verb == "dump-prefs") {
+    nlohmann::json out = nlohmann::json::object();
+    for (auto& [key, value] : engine.prefs().all())
+      std::visit([&, k = key](auto& v) { out[k] = v; }, value);
+    std::ofstream f(c.args[0]);
+    f << out.dump(2) << "\n";
+    if (!f) return fail(c, "cannot write \"" + c.args[0] + "\"");
+  } else if (c.verb == "screenshot") {
+    if (!screenshot) return fail(c, "no drawing in this run (headless), so no screenshot");
+    std::string err = screenshot(c.args[0]);
+    if (!err.empty()) return fail(c, err);
+  } else if (c.verb == "quit") {
+    finished_ = true;
+  }
+  return true;
+}
+
+}  // namespace sky

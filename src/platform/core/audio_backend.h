@@ -1,0 +1,65 @@
+#pragma once
+// The sound device as the audio sources see it. The silent backend keeps the
+// game's view of playback (what plays, for how long) without a device; the
+// OpenAL backend plays for real. Voices are numbered by the backend.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace sky {
+
+using VoiceId = uint32_t;
+
+struct VoiceParams {
+  float volume = 1.0f;  ///< 0..1
+  float pitch = 1.0f;   ///< playback rate (1 = recorded pitch)
+  bool loop = false;
+  bool mute = false;
+};
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  /// Starts `clip` on a new voice; 0 when the clip is unknown.
+  virtual VoiceId play(const std::string& clip, const VoiceParams& params) = 0;
+  virtual void update(VoiceId voice, const VoiceParams& params) = 0;
+  virtual void stop(VoiceId voice) = 0;
+  virtual bool isPlaying(VoiceId voice) const = 0;
+  /// Length of a clip in seconds at pitch 1 (0 when unknown).
+  virtual float clipLength(const std::string& clip) const = 0;
+  /// The global listener pause: every voice holds where it is.
+  virtual void setListenerPaused(bool paused) = 0;
+  virtual bool listenerPaused() const = 0;
+  virtual void setListenerVolume(float volume) = 0;
+  /// Advances playback by one frame of real time.
+  virtual void tick(float realSeconds) = 0;
+};
+
+/// No device: voices "play" for their clip's length so that is-playing answers as it would.
+class SilentAudioBackend : public AudioBackend {
+ public:
+  /// Clip lengths by name (s); unknown clips play for `defaultLength`.
+  std::unordered_map<std::string, float> lengths;
+  float defaultLength = 0.5f;  ///< s
+
+  VoiceId play(const std::string& clip, const VoiceParams& params) override;
+  void update(VoiceId voice, const VoiceParams& params) override;
+  void stop(VoiceId voice) override { voices_.erase(voice); }
+  bool isPlaying(VoiceId voice) const override { return voices_.count(voice) != 0; }
+  float clipLength(const std::string& clip) const override;
+  void setListenerPaused(bool paused) override { paused_ = paused; }
+  bool listenerPaused() const override { return paused_; }
+  void setListenerVolume(float) override {}
+  void tick(float realSeconds) override;
+
+ private:
+  struct Voice {
+    float remaining;  // s of real time left at the current pitch
+    VoiceParams params;
+  };
+  std::unordered_map<VoiceId, Voice> voices_;
+  VoiceId next_ = 1;
+  bool paused_ = false;
+};
+
+}  // namespace sky

@@ -1,0 +1,99 @@
+#pragma once
+// Input state for one frame: keys, named axes and buttons, mouse and touches.
+// The window backend feeds it from devices; scripted runs feed it by name.
+//
+// Key names: letters "A".."Z", digits "0".."9", "Up", "Down", "Left", "Right",
+// "Space", "LeftShift", "RightShift", "LeftCtrl", "Return", "Escape" (also the
+// phone's back key), "PageUp", "PageDown", "Tab", "Backspace", "F1".."F12".
+#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace sky {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  glm::vec2 position{0};       ///< pixels, origin bottom-left
+  glm::vec2 deltaPosition{0};  ///< pixels moved since the last frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+enum class PointerAction { Down, Move, Up };
+
+/// One pointer event of the frame (mouse button 0 or a finger), for the GUI and the UI.
+struct PointerEvent {
+  PointerAction action = PointerAction::Down;
+  glm::vec2 position{0};  ///< pixels, origin bottom-left
+  int pointerId = -1;     ///< -1 mouse, else finger id
+};
+
+/// A smoothed axis driven by a pair of keys, as desktop games do.
+struct KeyAxis {
+  std::vector<std::string> positive;  ///< keys that push towards +1
+  std::vector<std::string> negative;  ///< keys that push towards -1
+  float sensitivity = 3.0f;           ///< rate towards the pressed direction (1/s)
+  float gravity = 3.0f;               ///< rate back to 0 when released (1/s)
+  bool snap = true;                   ///< jump to 0 when the opposite direction is pressed
+  float value = 0.0f;                 ///< current value, -1..1
+  float external = 0.0f;              ///< raw value from a gamepad stick, added and clamped
+};
+
+class Input {
+ public:
+  Input();
+
+  // ---- Read by behaviours ----
+  bool getKey(std::string_view name) const;      ///< held
+  bool getKeyDown(std::string_view name) const;  ///< went down this frame
+  bool getKeyUp(std::string_view name) const;    ///< went up this frame
+  /// "Horizontal", "Vertical" (smoothed keys), "Mouse X", "Mouse Y" (mouse motion this frame
+  /// times `mouseSensitivity`); 0 for unknown names.
+  float getAxis(std::string_view name) const;
+  float getAxisRaw(std::string_view name) const;
+  /// "Jump" (Space) and "Fire1" (Left Ctrl, mouse button 0).
+  bool getButton(std::string_view name) const;
+  bool getButtonDown(std::string_view name) const;
+  bool getMouseButton(int button) const;
+  bool getMouseButtonDown(int button) const;
+  bool getMouseButtonUp(int button) const;
+  glm::vec2 mousePosition() const { return mouse_; }  ///< pixels, origin bottom-left
+  const std::vector<Touch>& touches() const { return touches_; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const std::vector<PointerEvent>& pointerEvents() const { return pointerEvents_; }
+  glm::ivec2 screenSize() const { return screen_; }
+
+  float mouseSensitivity = 0.1f;  ///< axis units per pixel of mouse motion
+
+  // ---- Fed by the window backend or a script ----
+  void keyDown(const std::string& name);
+  void keyUp(const std::string& name);
+  void mouseMove(glm::vec2 position);
+  void mouseButton(int button, bool down);
+  void setTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+  void pointer(PointerEvent e) { pointerEvents_.push_back(e); }
+  void setScreenSize(glm::ivec2 size) { screen_ = size; }
+  void setAxisExternal(const std::string& axis, float value);
+  /// Moves the smoothed axes by one frame of `unscaledSeconds`.
+  void updateAxes(float unscaledSeconds);
+  /// Clears this frame's edges (down/up), mouse motion and pointer events.
+  void endFrame();
+  /// Releases every held key (window focus lost).
+  void releaseAll();
+
+ private:
+  std::unordered_set<std::string> held_, down_, up_;
+  std::unordered_map<std::string, KeyAxis> axes_;
+  bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
+  glm::vec2 mouse_{0}, mouseDelta_{0};
+  bool mouseKnown_ = false;
+  std::vector<Touch> touches_;
+  std::vector<PointerEvent> pointerEvents_;
+  glm::ivec2 screen_{1280, 720};
+};
+
+}  // namespace sky

@@ -1,0 +1,31 @@
+#pragma once
+// Draws a named mesh with a named material at its object's pose. Meshes are
+// procedural (built from `params` by the renderer's mesh library) or the
+// procedural mesh a behaviour fills (see ProceduralMesh).
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+
+namespace sky {
+
+class MeshRenderer : public Component {
+ public:
+  std::string mesh;       ///< mesh library name ("box", "wheel", "ramp", ...)
+  std::string material;   ///< material name ("concrete", "asphalt", "paint", ...)
+  glm::vec4 color{1, 1, 1, 1};  ///< tint (linear RGBA)
+  std::vector<float> params;    ///< shape parameters the mesh builder reads (m, counts)
+  bool castShadows = true;
+
+  static void reflect(Reflect<MeshRenderer>& r) {
+    r.field("mesh", &MeshRenderer::mesh)
+        .field("material", &MeshRenderer::material)
+        .field("color", &MeshRenderer::color)
+        .field("params", &MeshRenderer::params)
+        .field("castShadows", &MeshRenderer::castShadows);
+  }
+};
+
+}  // namespace sky

@@ -1,0 +1,212 @@
+#include "platform/core/reflect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/math/rotation.h"
+
+namespace sky {
+
+const char* argKindName(ArgKind k) {
+  switch (k) {
+    case ArgKind::None: return "no argument";
+    case ArgKind::Int: return "a whole number";
+    case ArgKind::Float: return "a number";
+    case ArgKind::String: return "a string";
+    case ArgKind::Bool: return "true or false";
+  }
+  return "?";
+}
+
+std::string LoadContext::place() const {
+  std::string out;
+  for (auto& p : places_) {
+    if (!out.empty() && p.front() != '[') out += " > ";
+    out += p;
+  }
+  return out;
+}
+
+GameObject* Remap::map(GameObject* original) const {
+  if (!original) return nullptr;
+  auto it = objects.find(original);
+  return it == objects.end() ? original : it->second;
+}
+
+Component* Remap::map(Component* original) const {
+  if (!original) return nullptr;
+  auto it = objects.find(&original->gameObject());
+  if (it == objects.end()) return original;
+  const auto& from = original->gameObject().components();
+  const auto& to = it->second->components();
+  for (size_t i = 0; i < from.size() && i < to.size(); ++i)
+    if (from[i].get() == original) return to[i].get();
+  return original;
+}
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+  for (auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const OpInfo* TypeInfo::op(std::string_view n) const {
+  for (auto& o : ops)
+    if (o.name == n) return &o;
+  return nullptr;
+}
+
+bool coerceArg(const Arg& in, ArgKind kind, Arg& out) {
+  switch (kind) {
+    case ArgKind::None:
+      out = std::monostate{};
+      return true;  // an argument given to an operation without one is ignored
+    case ArgKind::Int:
+      if (auto* i = std::get_if<int>(&in)) return out = *i, true;
+      if (auto* f = std::get_if<float>(&in); f && std::floor(*f) == *f) return out = static_cast<int>(*f), true;
+      return false;
+    case ArgKind::Float:
+      if (auto* f = std::get_if<float>(&in)) return out = *f, true;
+      if (auto* i = std::get_if<int>(&in)) return out = static_cast<float>(*i), true;
+      return false;
+    case ArgKind::String:
+      if (auto* s = std::get_if<std::string>(&in)) return out = *s, true;
+      return false;
+    case ArgKind::Bool:
+      if (auto* b = std::get_if<bool>(&in)) return out = *b, true;
+      return false;
+  }
+  return false;
+}
+
+bool TypeInfo::call(Component& target, std::string_view opName, const Arg& arg) const {
+  const OpInfo* o = op(opName);
+  if (!o) return false;
+  Arg a;
+  if (!coerceArg(arg, o->arg, a)) return false;
+  o->call(self(&target), a);
+  return true;
+}
+
+void TypeInfo::remapFields(Component& c, const Remap& remap) const {
+  void* s = self(&c);
+  for (auto& f : fields)
+    if (f.remap) f.remap(s, remap);
+}
+
+Arg argFromJson(const Json& j) {
+  if (j.is_boolean()) return j.get<bool>();
+  if (j.is_number_integer()) return static_cast<int>(j.get<long long>());
+  if (j.is_number()) return j.get<float>();
+  if (j.is_string()) return j.get<std::string>();
+  return std::monostate{};
+}
+
+bool FieldCodec<Arg>::read(const Json& j, Arg& v, LoadContext& ctx) {
+  if (!(j.is_null() || j.is_boolean() || j.is_number() || j.is_string()))
+    return ctx.fail("expected a number, string, true/false or null");
+  v = argFromJson(j);
+  return true;
+}
+
+bool readNumber(const Json& j, double& out, LoadContext& ctx) {
+  if (!j.is_number()) return ctx.fail("expected a number");
+  out = j.get<double>();
+  if (!std::isfinite(out)) return ctx.fail("expected a finite number");
+  return true;
+}
+
+bool FieldCodec<glm::vec4>::read(const Json& j, glm::vec4& v, LoadContext& ctx) {
+  if (j.is_string()) {
+    std::string s = j.get<std::string>();
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+        std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+      auto byte = [&](int at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
+      v = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+      return true;
+    }
+    return ctx.fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+  }
+  if (j.is_array() && j.size() == 3) {
+    glm::vec3 rgb;
+    if (!readFloats<3>(j, &rgb.x, ctx)) return false;
+    v = glm::vec4(rgb, 1.0f);
+    return true;
+  }
+  return readFloats<4>(j, &v.x, ctx);
+}
+
+bool FieldCodec<glm::quat>::read(const Json& j, glm::quat& v, LoadContext& ctx) {
+  glm::vec3 e;
+  if (!readFloats<3>(j, &e.x, ctx)) return false;
+  v = euler(e);
+  return true;
+}
+
+Transform* transformOf(GameObject* g) { return g ? &g->transform() : nullptr; }
+
+void FieldCodec<Ref<Transform>>::remap(Ref<Transform>& v, const Remap& m) {
+  if (Transform* t = v.get()) v.reset(&m.map(&t->gameObject())->transform());
+}
+
+bool readObjectRef(const Json& j, LoadContext& ctx, std::function<bool(GameObject*)> assign) {
+  if (j.is_null()) return assign(nullptr);
+  if (j.is_string()) {
+    ctx.deferObject(j.get<std::string>(), std::move(assign));
+    return true;
+  }
+  if (j.is_object() && j.contains("template") && j["template"].is_string() && j.size() == 1) {
+    GameObject* root = ctx.templateRoot(j["template"].get<std::string>());
+    if (!root) return false;
+    return assign(root);
+  }
+  return ctx.fail("expected an object id (\"id\" or \"id/Child\"), {\"template\": \"name\"} or null");
+}
+
+bool readFields(const std::vector<FieldInfo>& fields, void* self, const Json& j, LoadContext& ctx,
+                const std::vector<std::string_view>& ignored) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    if (std::find(ignored.begin(), ignored.end(), key) != ignored.end()) continue;
+    auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& fi) { return fi.name == key; });
+    if (f == fields.end()) {
+      std::string known;
+      for (auto& fi : fields) known += (known.empty() ? "" : ", ") + fi.name;
+      return ctx.fail("unknown field \"" + key + "\"" + (known.empty() ? "" : " (fields: " + known + ")"));
+    }
+    ctx.push(key);
+    bool ok = f->read(self, it.value(), ctx);
+    ctx.pop();
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// ---- Registry ----
+
+TypeInfo& TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {
+  TypeInfo* raw = info.get();
+  byName_[raw->name] = raw;
+  byType_[raw->type] = raw;
+  types_.push_back(std::move(info));
+  return *raw;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+  auto it = byName_.find(std::string(name));
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index type) const {
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::all() const {
+  std::vector<const TypeInfo*> out;
+  for (auto& t : types_) out.push_back(t.get());
+  return out;
+}
+
+}  // namespace sky

@@ -1,0 +1,136 @@
+#pragma once
+// The retained UI's widgets. Each needs a UiRect on its object to have a place on screen.
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/core/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+
+namespace sky {
+
+/// A pressable control. Bindings run only while it is active and interactable.
+class Button : public Component {
+ public:
+  bool interactable = true;
+  std::vector<Binding> onClick;    ///< on release over the control after a press on it
+  std::vector<Binding> onPress;    ///< when a pointer goes down on it (held controls)
+  std::vector<Binding> onRelease;  ///< when that pointer goes up, wherever it is
+  glm::vec4 normalColor{1, 1, 1, 1};
+  glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1};
+  glm::vec4 disabledColor{0.5f, 0.5f, 0.5f, 0.6f};
+  std::string keyboardKey;  ///< a key that presses this control as a pointer would ("Up", "Space")
+
+  bool pressed() const { return pressed_; }
+  /// The colour the control shows now.
+  glm::vec4 tint() const;
+
+  static void reflect(Reflect<Button>& r) {
+    r.field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("onPress", &Button::onPress)
+        .field("onRelease", &Button::onRelease)
+        .field("normalColor", &Button::normalColor)
+        .field("pressedColor", &Button::pressedColor)
+        .field("disabledColor", &Button::disabledColor)
+        .field("keyboardKey", &Button::keyboardKey);
+  }
+
+ protected:
+  void onDisable() override;
+
+ private:
+  friend bool uiPress(GameObject&);
+  friend bool uiRelease(GameObject&, bool);
+  bool pressed_ = false;
+};
+
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+template <>
+struct EnumNames<FillMethod> {
+  static constexpr std::array<std::pair<const char*, FillMethod>, 4> values{{{"none", FillMethod::None},
+                                                                              {"horizontal", FillMethod::Horizontal},
+                                                                              {"vertical", FillMethod::Vertical},
+                                                                              {"radial360", FillMethod::Radial360}}};
+};
+
+/// A picture: a sprite (an SVG or PNG under content/ui, or a built-in vector icon) tinted by colour.
+class Image : public Component {
+ public:
+  std::string sprite;                 ///< sprite name; empty draws a plain rounded panel
+  glm::vec4 color{1, 1, 1, 1};        ///< tint, alpha included
+  FillMethod fillMethod = FillMethod::None;
+  float fillAmount = 1.0f;            ///< 0..1 part drawn (countdown rings, bars)
+  bool raycastTarget = true;          ///< catches pointers (blocks what lies below)
+  float cornerRadius = 12.0f;         ///< reference px, for plain panels
+
+  static void reflect(Reflect<Image>& r) {
+    r.field("sprite", &Image::sprite)
+        .field("color", &Image::color)
+        .field("fillMethod", &Image::fillMethod)
+        .field("fillAmount", &Image::fillAmount)
+        .field("raycastTarget", &Image::raycastTarget)
+        .field("cornerRadius", &Image::cornerRadius);
+  }
+};
+
+enum class TextAlign { Left, Center, Right };
+template <>
+struct EnumNames<TextAlign> {
+  static constexpr std::array<std::pair<const char*, TextAlign>, 3> values{
+      {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}}};
+};
+
+/// A label.
+class Text : public Component {
+ public:
+  std::string text;
+  glm::vec4 color{1, 1, 1, 1};
+  float fontSize = 32.0f;  ///< reference px
+  TextAlign alignment = TextAlign::Center;
+  bool bold = false;
+
+  static void reflect(Reflect<Text>& r) {
+    r.field("text", &Text::text)
+        .field("color", &Text::color)
+        .field("fontSize", &Text::fontSize)
+        .field("alignment", &Text::alignment)
+        .field("bold", &Text::bold);
+  }
+};
+
+/// A bar with a value between two limits (the garage's speed and grip bars).
+class Slider : public Component {
+ public:
+  float value = 0.0f;
+  float minValue = 0.0f;
+  float maxValue = 1.0f;
+  bool wholeNumbers = false;
+  bool interactable = false;
+  glm::vec4 fillColor{0.2f, 0.8f, 0.3f, 1};
+
+  /// Sets the value, clamped to the limits (and rounded when whole numbers).
+  void setValue(float v);
+  /// 0..1 position of the value between the limits.
+  float normalized() const;
+
+  static void reflect(Reflect<Slider>& r) {
+    r.field("value", &Slider::value)
+        .field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("wholeNumbers", &Slider::wholeNumbers)
+        .field("interactable", &Slider::interactable)
+        .field("fillColor", &Slider::fillColor);
+  }
+};
+
+/// Marks the root of a UI tree; its children lay out against the whole screen.
+class Canvas : public Component {
+ public:
+  int sortOrder = 0;  ///< canvases with larger values draw on top
+
+  static void reflect(Reflect<Canvas>& r) { r.field("sortOrder", &Canvas::sortOrder); }
+};
+
+}  // namespace sky

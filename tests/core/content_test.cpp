@@ -1,0 +1,159 @@
+// Scene and template files: building, references, template instances, and the
+// messages bad files give.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "fixture.h"
+#include "platform/core/content.h"
+#include "platform/math/rotation.h"
+#include "platform/ui/widgets.h"
+
+using namespace sky;
+
+namespace {
+
+struct Counter : Behaviour {
+  int step = 1;
+  int total = 0;
+  Ref<GameObject> target;
+  Ref<GameObject> spare;
+  void add() { prefs().setInt("total", total += step); }
+  void addLater(float seconds) { Invoke("add", seconds); }
+  static void reflect(Reflect<Counter>& r) {
+    r.field("step", &Counter::step)
+        .field("target", &Counter::target)
+        .field("spare", &Counter::spare)
+        .op("add", &Counter::add)
+        .op("addLater", &Counter::addLater);
+  }
+};
+
+struct ContentTest : ::testing::Test, skytest::EngineFixture {
+  std::unique_ptr<ContentLibrary> content;
+  std::filesystem::path scratch;
+  void SetUp() override {
+    types.add<Counter>("Counter");
+    start();
+    content = std::make_unique<ContentLibrary>(*engine, SKY_TEST_DATA_DIR "/content");
+    engine->setContent(content.get());
+    scratch = std::filesystem::temp_directory_path() /
+              ("sky-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch / "scenes");
+    std::filesystem::create_directories(scratch / "templates");
+  }
+  void TearDown() override { std::filesystem::remove_all(scratch); }
+  void write(const std::string& rel, const std::string& text) { std::ofstream(scratch / rel) << text; }
+  std::string loadError(const std::string& sceneText) {
+    write("scenes.json", R"({"scenes": ["scenes/s.json"]})");
+    write("scenes/s.json", sceneText);
+    ContentLibrary lib(*engine, scratch);
+    Scene s(*engine, 0, "t");
+    std::string err;
+    EXPECT_FALSE(lib.buildScene(s, 0, err));
+    return err;
+  }
+};
+
+TEST_F(ContentTest, BuildsObjectsFieldsReferencesAndTemplates) {
+  ASSERT_TRUE(engine->loadSceneNow(0));
+  GameObject* ctl = engine->find("Controller");
+  ASSERT_NE(ctl, nullptr);
+  auto* counter = ctl->getComponent<Counter>();
+  EXPECT_EQ(counter->step, 5);
+  EXPECT_EQ(counter->target.get(), engine->find("Door"));
+  ASSERT_TRUE(counter->spare);
+  EXPECT_EQ(counter->spare->name, "Crate");  // the template's prefab, outside the scene
+
+  GameObject* door = engine->find("Door");
+  EXPECT_EQ(door->tag, "barrier");
+  EXPECT_NEAR(glm::distance(door->transform().position(), glm::vec3(1, 2, 3)), 0, 1e-5);
+  EXPECT_NEAR(glm::distance(door->transform().forward(), glm::vec3(1, 0, 0)), 0, 1e-5);
+
+  GameObject* crate = engine->find("Crate 1");
+  ASSERT_NE(crate, nullptr);
+  EXPECT_EQ(crate->tag, "crate");
+  GameObject* lid = crate->findChild("Lid");
+  ASSERT_NE(lid, nullptr);
+  EXPECT_EQ(crate->getComponent<Counter>()->target.get(), lid);  // remapped into this copy
+  EXPECT_EQ(lid->getComponent<Counter>()->step, 7);             // the override
+
+  GameObject* copy = engine->instantiate(*counter->spare, glm::vec3(0), glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(copy->getComponent<Counter>()->target.get(), copy->findChild("Lid"));
+}
+
+TEST_F(ContentTest, ButtonBindingReachesTheOperationThroughTheUi) {
+  ASSERT_TRUE(engine->loadSceneNow(0));
+  GameObject* add = engine->scene().findPath("Canvas/Add");
+  ASSERT_NE(add, nullptr);
+  frames(1);
+  EXPECT_TRUE(uiClick(*add));
+  seconds(0.4f);
+  EXPECT_FALSE(prefs->hasKey("total"));
+  seconds(0.2f);
+  EXPECT_EQ(prefs->getInt("total"), 5);
+  add->getComponent<Button>()->interactable = false;
+  EXPECT_FALSE(uiClick(*add));
+}
+
+TEST_F(ContentTest, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
+  struct Case {
+    const char* scene;
+    const char* expected;  // must appear in the message
+  };
+  const Case cases[] = {
+      {R"({"objects": [ {"name": "A", "components": [ {"type": "Nope"} ]} ]})", "unknown component type \"Nope\""},
+      {R"({"objects": [ {"name": "A", "components": [ {"type": "Counter", "stpe": 2} ]} ]})",
+       "objects[0] \"A\" > components[0] Counter: unknown field \"stpe\" (fields: step, target, spare)"},
+      {R"({"objects": [ {"name": "A", "components": [ {"type": "Counter", "step": "two"} ]} ]})",
+       "step: expected a number"},
+      {R"({"objects": [ {"name": "A", "components": [ {"type": "Counter", "step": 1.5} ]} ]})",
+       "expected a whole number"},
+      {R"({"objects": [ {"name": "A", "components": [ {"type": "Counter", "target": "ghost"} ]} ]})",
+       "target: unknown object id \"ghost\""},
+      {R"({"objects": [ {"name": "B", "components": [ {"type": "Button", "onClick": [ {"type": "Counter", "op": "ad"} ]} ]} ]})",
+       "unknown operation \"ad\" of Counter (operations: add, addLater)"},
+      {R"({"objects": [ {"name": "B", "components": [ {"type": "Button", "onClick": [ {"type": "Counter", "op": "addLater", "arg": "soon"} ]} ]} ]})",
+       "Counter.addLater takes a number"},
+      {R"({"objects": [ {"name": "A", "colour": 1} ]})", "unknown key \"colour\""},
+      {R"({"objects": [ {"template": "missing/thing"} ]})", "templates/missing/thing.json: cannot be read"},
+      {R"({"objects": [ {"name": "A"}, )", "malformed JSON at line 1"},
+  };
+  for (const auto& c : cases) {
+    std::string err = loadError(c.scene);
+    EXPECT_NE(err.find("scenes/s.json"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.expected), std::string::npos) << "message: " << err << "\nexpected: " << c.expected;
+  }
+}
+
+TEST_F(ContentTest, ABadSceneNeverHalfLoads) {
+  write("scenes.json", R"({"scenes": ["scenes/s.json"]})");
+  write("scenes/s.json", R"({"objects": [ {"name": "Fine"}, {"name": "Bad", "components": [ {"type": "Nope"} ]} ]})");
+  ContentLibrary lib(*engine, scratch);
+  engine->setContent(&lib);
+  engine->scene().createObject("Before");
+  std::string err;
+  EXPECT_FALSE(engine->loadSceneNow(0, &err));
+  EXPECT_NE(engine->find("Before"), nullptr);
+  EXPECT_EQ(engine->find("Fine"), nullptr);
+  engine->setContent(content.get());
+}
+
+TEST_F(ContentTest, CheckAllReportsEveryBadFile) {
+  write("scenes.json", R"({"scenes": ["scenes/good.json", "scenes/bad.json"]})");
+  write("scenes/good.json", R"({"objects": []})");
+  write("scenes/bad.json", R"({"objects": [ {"components": [ {"type": "X"} ]} ]})");
+  write("templates/loop.json", R"({"name": "L", "children": [ {"template": "loop"} ]})");
+  ContentLibrary lib(*engine, scratch);
+  auto problems = lib.checkAll();
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_NE(problems[0].find("bad.json"), std::string::npos);
+  EXPECT_NE(problems[1].find("contains itself"), std::string::npos);
+  ContentLibrary good(*engine, SKY_TEST_DATA_DIR "/content");
+  EXPECT_TRUE(good.checkAll().empty());
+}
+
+}  // namespace
