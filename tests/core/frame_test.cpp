@@ -79,10 +79,10 @@ TEST_F(FrameTest, OneFrameRunsItsMomentsInOrder) {
 }
 
 TEST_F(FrameTest, AwakeAtCreationStartBeforeFirstUpdate) {
-  make("a");
-  EXPECT_EQ(log, (std::vector<std::string>{"a.Awake"}));
+  make("a");  // Awake runs inside addComponent, before the test names it
+  EXPECT_EQ(log, (std::vector<std::string>{"r.Awake"}));
   engine->frame(0.01f);  // no physics step due yet
-  EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "a.Start", "a.Update", "a.LateUpdate"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"r.Awake", "a.Start", "a.Update", "a.LateUpdate"}));
 }
 
 TEST_F(FrameTest, InactiveObjectsGetNoCallsUntilActivated) {
@@ -93,7 +93,7 @@ TEST_F(FrameTest, InactiveObjectsGetNoCallsUntilActivated) {
   frames(3);
   EXPECT_TRUE(log.empty());
   g->setActive(true);
-  EXPECT_EQ(log, (std::vector<std::string>{"off.Awake"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"off.Awake"}));  // named before it first woke
   engine->frame(0.01f);
   EXPECT_EQ(log.back(), "off.LateUpdate");
   r->setEnabled(false);

@@ -55,7 +55,9 @@ void Behaviour::StartCoroutine(Task task) {
   auto entry = std::make_unique<Scene::TaskEntry>();
   entry->owner.reset(this);
   entry->resumeAt = time().time + task.waitSeconds();
-  entry->resumeFrame = time().frameCount + 1;
+  // A zero wait resumes on a later frame: the next one when started inside a frame,
+  // the coming one when started between frames.
+  entry->resumeFrame = time().frameCount + (time().inFrame ? 1 : 0);
   entry->task = std::move(task);
   scene().tasks_.push_back(std::move(entry));
 }

@@ -77,7 +77,7 @@ class ContentBuilder : public LoadContext {
     }
     if (spec.contains("name") && spec["name"].is_string()) {
       g->name = spec["name"].get<std::string>();
-      places_back("\"" + g->name + "\"");
+      label("\"" + g->name + "\"");
     }
     if (!applyObjectKeys(spec, *g)) return nullptr;
     return g;
@@ -112,10 +112,6 @@ class ContentBuilder : public LoadContext {
     std::string place;
   };
 
-  void places_back(const std::string& label) {
-    pop();
-    push(lastPlace_ + " " + label);
-  }
   bool failAt(const std::string& where, const std::string& message) {
     error_ = file_ + ": " + where + ": " + message;
     return false;
@@ -220,18 +216,11 @@ class ContentBuilder : public LoadContext {
     return true;
   }
 
- public:
-  void push(std::string p) {
-    lastPlace_ = p;
-    LoadContext::push(std::move(p));
-  }
-
  private:
   ContentLibrary& lib_;
   Scene& scene_;
   std::string file_;
   std::string error_;
-  std::string lastPlace_;
   std::map<std::string, GameObject*> ids_;
   std::vector<Deferred> deferred_;
 };

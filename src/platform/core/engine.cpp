@@ -324,6 +324,7 @@ void Engine::switchScene() {
 }
 
 void Engine::frame(float realSeconds) {
+  time_.inFrame = true;
   advanceClocks(realSeconds);
   input_.updateAxes(time_.unscaledDeltaTime);
   audio_->tick(time_.unscaledDeltaTime);
@@ -354,6 +355,7 @@ void Engine::frame(float realSeconds) {
   guiPass();
   if (trace) trace("EndOfFrame");
   endOfFrame();
+  time_.inFrame = false;
 }
 
 float Engine::interpolationAlpha() const {

@@ -59,6 +59,10 @@ class LoadContext {
   /// Place stack for messages ("components[2] Button", "onClick[0]").
   void push(std::string place) { places_.push_back(std::move(place)); }
   void pop() { places_.pop_back(); }
+  /// Adds a label (an object's name) to the innermost place, if there is one.
+  void label(const std::string& text) {
+    if (!places_.empty()) places_.back() += " " + text;
+  }
   std::string place() const;
 
  private:

@@ -15,6 +15,7 @@ struct Time {
   double timeSinceLevelLoad = 0.0; ///< scaled time since the current scene loaded (s)
   long frameCount = 0;             ///< frames completed
   bool inFixedStep = false;        ///< true while physics-step callbacks run
+  bool inFrame = false;            ///< true while Engine::frame runs (frameCount is then this frame's)
 };
 
 }  // namespace sky
