@@ -1,0 +1,15 @@
+#pragma once
+// CPU-side 8-bit RGBA image: what procedural texture builders return.
+#include <cstdint>
+#include <vector>
+
+namespace sky {
+
+/// Row-major RGBA8 pixels, top row first; rgba.size() == width * height * 4.
+struct Rgba8Image {
+  int width = 0;              ///< pixels
+  int height = 0;             ///< pixels
+  std::vector<uint8_t> rgba;  ///< 4 bytes a pixel (R, G, B, A)
+};
+
+}  // namespace sky

@@ -1,0 +1,30 @@
+#pragma once
+// CPU-side triangle mesh: what procedural builders return and the renderer uploads.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace sky {
+
+/// Indexed triangle mesh in object space. Arrays other than positions/indices may be empty
+/// (missing normals are computed, missing colours are white, missing uvs are zero).
+struct MeshData {
+  std::vector<glm::vec3> positions;  ///< vertex positions (m)
+  std::vector<glm::vec3> normals;    ///< unit vertex normals, same count as positions or empty
+  std::vector<glm::vec4> colors;     ///< linear RGBA vertex colours (0..1) or empty
+  std::vector<glm::vec2> uvs;        ///< texture coordinates or empty
+  std::vector<uint32_t> indices;     ///< triangle list, three indices per triangle
+
+  /// Number of triangles.
+  size_t triangleCount() const { return indices.size() / 3; }
+  /// Appends another mesh, offsetting its indices; fills missing arrays so counts stay aligned.
+  void append(const MeshData& other);
+  /// Recomputes smooth normals from triangle faces (area weighted).
+  void computeNormals();
+  /// Empty if valid, else a message naming the first inconsistency.
+  std::string validate() const;
+};
+
+}  // namespace sky
