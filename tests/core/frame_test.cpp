@@ -126,7 +126,9 @@ TEST_F(FrameTest, PhysicsStepsFollowScaledTime) {
     EXPECT_EQ(engine->physicsSteps() - before, c.expectedSteps)
         << "scale " << c.timeScale << " dt " << c.frameSeconds << " frames " << c.frames;
     EXPECT_EQ(r->fixedSteps, c.expectedSteps);
-    if (r->fixedSteps) EXPECT_FLOAT_EQ(r->lastFixedDelta, 0.02f);
+    if (r->fixedSteps) {
+      EXPECT_FLOAT_EQ(r->lastFixedDelta, 0.02f);
+    }
   }
 }
 

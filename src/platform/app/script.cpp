@@ -81,7 +81,7 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, c
       return fail("\"" + w[0] + "\" takes " + std::to_string(shape->minArgs) +
                   (shape->maxArgs == shape->minArgs ? "" : " or more") + " argument(s)");
     ScriptCommand c{n, w[0], {w.begin() + 1, w.end()}, ""};
-    double d;
+    double d = 0;
     if ((c.verb == "wait" || c.verb == "frames") && !parseNumber(c.args[0], d))
       return fail("\"" + c.verb + "\" needs a non-negative number, not \"" + c.args[0] + "\"");
     if (c.verb == "frames" && d != std::floor(d)) return fail("\"frames\" needs a whole number");

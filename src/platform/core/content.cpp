@@ -136,7 +136,7 @@ class ContentBuilder : public LoadContext {
     if (spec.contains("name") && !spec["name"].is_string()) return fail("\"name\" must be a string");
     if (spec.contains("tag") && !FieldCodec<std::string>::read(spec["tag"], g.tag, *this)) return false;
     if (spec.contains("layer")) {
-      int layer;
+      int layer = 0;
       if (!FieldCodec<int>::read(spec["layer"], layer, *this)) return false;
       if (layer < 0 || layer > 31) return fail("\"layer\" must be 0..31");
       g.layer = layer;

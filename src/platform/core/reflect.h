@@ -139,7 +139,7 @@ bool readNumber(const Json& j, double& out, LoadContext& ctx);
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static bool read(const Json& j, T& v, LoadContext& ctx) {
-    double d;
+    double d = 0;
     if (!readNumber(j, d, ctx)) return false;
     if constexpr (std::is_integral_v<T>) {
       if (d != static_cast<double>(static_cast<long long>(d))) return ctx.fail("expected a whole number");
@@ -175,7 +175,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         if (j.get<std::string>() == name) return (v = value), true;
       return ctx.fail("unknown value \"" + j.get<std::string>() + "\"");
     }
-    long long n;
+    long long n = 0;
     if (!FieldCodec<long long>::read(j, n, ctx)) return false;
     v = static_cast<E>(n);
     return true;
@@ -186,7 +186,7 @@ template <int N>
 bool readFloats(const Json& j, float* out, LoadContext& ctx) {
   if (!j.is_array() || j.size() != N) return ctx.fail("expected an array of " + std::to_string(N) + " numbers");
   for (int i = 0; i < N; ++i) {
-    double d;
+    double d = 0;
     if (!readNumber(j[i], d, ctx)) return false;
     out[i] = static_cast<float>(d);
   }
