@@ -1,0 +1,612 @@
+#include "bike/BikeControl.h"
+
+#include <cmath>
+
+#include "bike/bike_math.h"
+#include "platform/core/engine.h"
+#include "platform/core/time.h"
+#include "platform/math/rotation.h"
+#include "platform/math/scalar.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+
+namespace bike {
+
+namespace {
+
+constexpr float kSpeedUnit = 2.7f;              // dashboard speed per m/s
+constexpr float kIdleBrakeTorque = 3000.0f;     // N·m with the throttle closed
+constexpr float kLimiterBrakeTorque = 2000.0f;  // N·m at the speed limit
+constexpr float kAirborneDownforce = 10000.0f;  // N per wheel pass with both wheels in the air
+constexpr int kFront = 0;
+constexpr int kRear = 1;
+
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(glm::quat q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
+
+void lerpVolume(sky::AudioSource* s, float target, float t) {
+  if (s) s->volume = sky::lerp(s->volume, target, t);
+}
+
+}  // namespace
+
+// ---- On creation ---------------------------------------------------------------------------
+
+void BikeControl::Awake() {
+  if (bikeSetting.automaticGear) NeutralGear = false;
+  myRigidbody.reset(gameObject().getComponent<sky::Rigidbody>());
+  if (sky::Transform* s = bikeSetting.bikeSteer.get()) SteerRotation = s->localRotation();
+
+  ConnectWheel& cw = bikeWheels.wheels;
+  wheels[kFront] = SetWheelComponent(cw.wheelFront.get(), cw.AxleFront.get(), false, bikeSetting.maxSteerAngle);
+  wheels[kRear] = SetWheelComponent(cw.wheelBack.get(), cw.AxleBack.get(), true, 0.0f);
+
+  for (WheelComponent& w : wheels) {
+    sky::WheelCollider* c = w.collider.get();
+    if (!c) continue;
+    // Both colliders on the bike's centre plane.
+    sky::Transform& t = c->transform();
+    glm::vec3 p = t.localPosition();
+    t.setLocalPosition({0.0f, p.y, p.z});
+  }
+  const WheelSetting& ws = bikeWheels.setting;
+  for (WheelComponent& w : wheels) {
+    sky::WheelCollider* c = w.collider.get();
+    if (!c) continue;
+    c->suspensionDistance = ws.Distance;
+    c->suspensionSpring.spring = bikeSetting.springs;
+    c->suspensionSpring.damper = bikeSetting.dampers;
+    c->radius = ws.Radius;
+    c->mass = ws.Weight;
+    c->forwardFriction.extremumSlip = 0.4f;
+    c->forwardFriction.asymptoteSlip = 0.8f;
+    c->forwardFriction.asymptoteValue = 0.5f;
+    c->forwardFriction.stiffness = bikeSetting.stiffness;
+    c->sidewaysFriction.extremumSlip = 0.2f;
+    c->sidewaysFriction.asymptoteSlip = 0.5f;
+    c->sidewaysFriction.asymptoteValue = 0.75f;
+    c->sidewaysFriction.stiffness = bikeSetting.stiffness;
+  }
+  skidmarksType_ = engine().types().find("WheelSkidmarks");
+  lastGoodPosition_ = transform().position();
+  lastGoodRotation_ = transform().rotation();
+}
+
+BikeControl::WheelComponent BikeControl::SetWheelComponent(sky::Transform* wheel, sky::Transform* axle, bool drive,
+                                                           float maxSteer) {
+  WheelComponent w;
+  w.wheel.reset(wheel);
+  w.axle.reset(axle);
+  w.drive = drive;
+  w.maxSteer = maxSteer;
+  if (axle) w.startPos = axle->localPosition();
+  if (!wheel) return w;  // no wheel to simulate; the passes skip this slot
+  sky::GameObject* o = scene().createObject(wheel->gameObject().name + "WheelCollider", &gameObject());
+  o->transform().setPosition(wheel->position());
+  o->transform().setEulerAngles(transform().eulerAngles());
+  w.pos_y = o->transform().localPosition().y;
+  w.collider.reset(o->addComponent<sky::WheelCollider>());
+  return w;
+}
+
+// ---- Before the first frame ------------------------------------------------------------------
+
+void BikeControl::Start() { ins.reset(this); }
+
+// ---- Every frame -----------------------------------------------------------------------------
+
+void BikeControl::Update() {
+  const float dt = time().deltaTime;
+  if (activeControl && !bikeSetting.automaticGear) {
+    if (input().getKeyDown("PageUp")) ShiftUp();
+    if (input().getKeyDown("PageDown")) ShiftDown();
+  }
+  steer2 = sky::lerpAngle(steer2, -steer * bikeSetting.maxSteerAngle, dt * 10.0f);
+  MotorRotation = sky::lerpAngle(MotorRotation, steer2 * bikeSetting.maxTurn * sky::clamp(speed / 100.0f, 0.0f, 1.0f),
+                                 dt * 5.0f);
+  if (sky::Transform* s = bikeSetting.bikeSteer.get()) {
+    sky::WheelCollider* front = wheels[kFront].collider.get();
+    float angle = front ? front->steerAngle : 0.0f;
+    s->setLocalRotation(SteerRotation * sky::angleAxis(angle, {0, 1, 0}));
+  }
+  sky::Transform* body = bikeSetting.MainBody.get();
+  if (crash) {
+    if (body) body->setLocalRotation(glm::quat(1, 0, 0, 0));
+    Wheelie = 0.0f;
+    return;
+  }
+  float rollWorld = transform().eulerAngles().z;
+  flipRotate = rollWorld > 90.0f && rollWorld < 270.0f ? 180.0f : 0.0f;
+  Wheelie = sky::clamp(Wheelie, 0.0f, bikeSetting.maxWheelie);
+  if (shifting) {
+    // Nitro only fires above speed 50, but a respawn zeroes speed while the flag may still be set.
+    if (speed > 0.0f) Wheelie += bikeSetting.speedWheelie * dt / (speed / 50.0f);
+  } else {
+    Wheelie = sky::approach(Wheelie, 0.0f, 2.0f * bikeSetting.speedWheelie * dt * 1.3f);
+  }
+  float rollLocal = transform().localEulerAngles().z;
+  deltaRotation1 = sky::euler(-Wheelie, 0.0f, flipRotate - rollLocal + MotorRotation);
+  deltaRotation2 = sky::euler(0.0f, 0.0f, flipRotate - rollLocal);
+  if (sky::Rigidbody* rb = myRigidbody.get()) rb->moveRotation(rb->rotation() * deltaRotation2);
+  if (body) body->setLocalRotation(deltaRotation1);
+}
+
+// ---- Every physics step ----------------------------------------------------------------------
+
+void BikeControl::FixedUpdate() {
+  sky::Rigidbody* rb = myRigidbody.get();
+  if (!rb) return;
+  keepFinitePose();
+  const float step = time().deltaTime;
+  speed = glm::length(rb->velocity()) * kSpeedUnit;
+  if (!crash) {
+    rb->constraints = sky::RigidbodyConstraints::FreezeRotationZ;
+    rb->setCenterOfMass(bikeSetting.shiftCentre);
+  } else {
+    rb->constraints = sky::RigidbodyConstraints::None;
+    rb->setCenterOfMass(glm::vec3(0.0f));
+  }
+  readInput();
+  updateBrakeLights();
+  if (bikeSetting.automaticGear) automaticGearbox();
+  reverseDriving();
+  wantedRPM = 0.1f * (5500.0f * accel) + 0.9f * wantedRPM;
+
+  float sampleSum = 0.0f;
+  int sampleCount = 0;
+  for (int i = 0; i < 2; ++i) wheelPass(i, step, sampleSum, sampleCount);
+  drivePass(engineTorque(sampleSum, sampleCount));
+  engineSound();
+}
+
+void BikeControl::readInput() {
+  if (!activeControl) {
+    steer = 0.0f;
+    accel = 0.0f;
+    shift = false;
+    brake = false;
+    return;
+  }
+  if (controlMode == ControlMode::touch) {
+    accel = accelFwd != 0.0f ? accelFwd : accelBack;
+    steer = sky::approach(steer, steerAmount, 0.07f);
+    return;
+  }
+  shift = false;
+  accel = 0.0f;
+  brake = false;
+  if (crash) {
+    steer = 0.0f;
+    return;
+  }
+  sky::Input& in = input();
+  steer = sky::approach(steer, in.getAxis("Horizontal"), 0.1f);
+  accel = in.getAxis("Vertical");
+  brake = in.getButton("Jump");
+  shift = in.getKey("LeftShift") || in.getKey("RightShift");
+}
+
+void BikeControl::updateBrakeLights() {
+  float target = accel < 0.0f || speed < 1.0f ? 8.0f : 0.0f;
+  for (auto& ref : bikeLights.brakeLights)
+    if (sky::Light* l = ref.get()) l->intensity = sky::lerp(l->intensity, target, 0.1f);
+}
+
+void BikeControl::automaticGearbox() {
+  switch (automaticShift(currentGear, accel, speed, brake, motorRPM, bikeSetting.shiftUpRPM,
+                         bikeSetting.shiftDownRPM)) {
+    case AutoShift::Up: ShiftUp(); break;
+    case AutoShift::Down: ShiftDown(); break;
+    case AutoShift::None: break;
+  }
+}
+
+void BikeControl::reverseDriving() {
+  if (speed < 1.0f) Backward = true;
+  if (currentGear != 0 || !Backward) {
+    Backward = false;
+  } else if (speed < gearRatio(bikeSetting.gears, 0) * -10.0f) {
+    accel = -accel;
+  }
+}
+
+void BikeControl::wheelPass(int i, float step, float& sampleSum, int& sampleCount) {
+  WheelComponent& w = wheels[i];
+  sky::WheelCollider* c = w.collider.get();
+  if (!c) return;
+  if (w.drive) {
+    float sample;
+    if (NeutralGear) sample = 2.0f * bikeSetting.idleRPM * accel;
+    else if (brake && currentGear <= 1) sample = accel * bikeSetting.idleRPM;
+    else sample = c->rpm();
+    sampleSum += sample;
+    ++sampleCount;
+  }
+  // Riding on wheel colliders; after a crash the wheels' own colliders take over.
+  sky::Collider* own = w.wheel ? w.wheel->gameObject().getComponent<sky::Collider>() : nullptr;
+  c->setEnabled(!crash);
+  if (own) own->setEnabled(crash);
+
+  brakesAndGrip(i);
+  if (i == kRear && slip != 0.0f && std::isfinite(slip)) setWheelGrip(*c, bikeSetting.stiffness / slip);
+  nitroPass(step);
+
+  float spun = sky::wrap(w.rotation + step * c->rpm() * 360.0f / 60.0f, 360.0f);
+  if (std::isfinite(spun)) w.rotation = spun;
+  if (sky::Transform* t = w.wheel.get()) t->setLocalRotation(sky::euler(w.rotation, 0.0f, 0.0f));
+
+  groundContact(i, w, step);
+}
+
+void BikeControl::brakesAndGrip(int i) {
+  WheelComponent& w = wheels[i];
+  sky::WheelCollider* c = w.collider.get();
+  if (!c) return;
+  if (!brake && accel > 0.0f) {
+    c->brakeTorque = 0.0f;
+    slip = sky::lerp(slip, 1.0f, 0.02f);
+    w_rotate = w.rotation;
+  } else if (!brake && accel == 0.0f) {
+    c->brakeTorque = kIdleBrakeTorque;
+    slip = sky::lerp(slip, 1.0f, 0.02f);
+    w_rotate = w.rotation;
+  } else if (accel < 0.0f || (brake && i == kRear)) {
+    c->brakeTorque = bikeSetting.brakePower;
+    if (brake && accel > 0.0f) slip = sky::lerp(slip, bikeSetting.slipBrake, accel * 0.01f);
+    else slip = sky::lerp(slip, 1.0f, speed > 1.0f ? 0.002f : 0.02f);
+    w.rotation = w_rotate;
+    wantedRPM = 0.0f;
+  }
+  // Handbrake with the throttle open or closed leaves the front wheel as it was.
+}
+
+void BikeControl::setWheelGrip(sky::WheelCollider& c, float stiffness) {
+  c.forwardFriction.stiffness = stiffness;
+  c.sidewaysFriction.stiffness = stiffness;
+}
+
+void BikeControl::nitroPass(float step) {
+  sky::AudioSource* nitro = bikeSounds.nitro.get();
+  sky::ParticleSystem* flames[2] = {bikeParticles.shiftParticle1.get(), bikeParticles.shiftParticle2.get()};
+  if (shift && currentGear >= 2 && speed > 50.0f && shifmotor) {
+    shifting = true;
+    if (powerShift == 0.0f) shifmotor = false;
+    powerShift = sky::approach(powerShift, 0.0f, step * 10.0f);
+    if (nitro) {
+      nitro->volume = sky::lerp(nitro->volume, 1.0f, step * 10.0f);
+      if (!nitro->isPlaying()) nitro->play();
+    }
+    curTorque = powerShift > 0.0f ? bikeSetting.shiftPower : bikeSetting.bikePower;
+    for (sky::ParticleSystem* p : flames)
+      if (p) p->rateOverTime = sky::lerp(p->rateOverTime, powerShift > 0.0f ? 50.0f : 0.0f, step * 10.0f);
+    return;
+  }
+  shifting = false;
+  if (powerShift > 20.0f) shifmotor = true;
+  if (nitro) {
+    nitro->volume = sky::approach(nitro->volume, 0.0f, step * 2.0f);
+    if (nitro->volume == 0.0f && nitro->isPlaying()) nitro->stop();
+  }
+  powerShift = sky::approach(powerShift, 100.0f, step * 5.0f);
+  curTorque = bikeSetting.bikePower;
+  for (sky::ParticleSystem* p : flames)
+    if (p) p->rateOverTime = sky::lerp(p->rateOverTime, 0.0f, step * 10.0f);
+}
+
+namespace {
+
+sky::ParticleSystem* particlesOf(sky::GameObject& g) {
+  if (auto* p = g.getComponent<sky::ParticleSystem>()) return p;
+  return g.getComponentInChildren<sky::ParticleSystem>(true);
+}
+
+}  // namespace
+
+void BikeControl::groundContact(int i, WheelComponent& w, float step) {
+  sky::WheelCollider* c = w.collider.get();
+  sky::Rigidbody* rb = myRigidbody.get();
+  sky::Transform* axle = w.axle.get();
+  sky::Transform* wheel = w.wheel.get();
+  glm::vec3 p = axle ? axle->localPosition() : glm::vec3(0.0f);
+  const float travel = bikeWheels.setting.Distance;
+  sky::Component* marks = skidmarksType_ ? c->gameObject().getComponent(*skidmarksType_) : nullptr;
+
+  sky::WheelHit hit;
+  bool touching = c->getGroundHit(hit) && (i == kRear || Wheelie == 0.0f);
+  float y;
+  if (touching) {
+    brakeParticles(i, w, hit, step);
+    float h = wheel ? glm::dot(wheel->position() - hit.point, transform().up()) : c->radius;
+    y = sky::clamp(p.y - (h - c->radius), w.startPos.y - travel, w.startPos.y + travel);
+    rb->angularDrag = crash ? 0.0f : 10.0f;
+    grounded = true;
+    if (marks) marks->setEnabled(true);
+  } else {
+    grounded = false;
+    if (marks) marks->setEnabled(false);
+    if (sky::GameObject* po = Particle[i].get())
+      if (sky::ParticleSystem* ps = particlesOf(*po)) ps->setEmission(false);
+    y = w.startPos.y - travel;
+    sky::WheelCollider* front = wheels[kFront].collider.get();
+    sky::WheelCollider* rear = wheels[kRear].collider.get();
+    if ((!front || !front->isGrounded()) && (!rear || !rear->isGrounded())) {
+      rb->setCenterOfMass({0.0f, 0.2f, 0.0f});
+      rb->angularDrag = 1.0f;
+      rb->addForce({0.0f, -kAirborneDownforce, 0.0f});
+    }
+  }
+  if (axle) axle->setLocalPosition({p.x, y, p.z});
+}
+
+void BikeControl::brakeParticles(int i, WheelComponent& w, const sky::WheelHit& hit, float step) {
+  sky::GameObject* prefab = bikeParticles.brakeParticlePrefab.get();
+  if (!prefab) return;
+  if (!Particle[i]) {
+    glm::vec3 at = w.wheel ? w.wheel->position() : transform().position();
+    sky::GameObject* o = engine().instantiate(*prefab, at, glm::quat(1, 0, 0, 0));
+    if (!o) return;
+    o->name = "WheelParticle";
+    o->transform().setParent(&transform());
+    o->addComponent<sky::AudioSource>();
+    Particle[i].reset(o);
+  }
+  sky::GameObject* po = Particle[i].get();
+  sky::ParticleSystem* ps = particlesOf(*po);
+  sky::AudioSource* skidSound = po->getComponent<sky::AudioSource>();
+  bool skid = brake || std::fabs(hit.sidewaysSlip) > 0.6f;
+  if (skid && speed > 1.0f) {
+    if (accel < 0.0f || i == kRear) {
+      if (skidSound && !skidSound->isPlaying()) skidSound->play();
+      if (ps) ps->setEmission(true);
+      if (skidSound) skidSound->volume = sky::clamp(speed / 60.0f, 0.0f, 1.0f);
+    }
+  } else {
+    if (ps) ps->setEmission(false);
+    lerpVolume(skidSound, 0.0f, step * 10.0f);
+  }
+  if (skidSound) skidSound->apply();
+}
+
+float BikeControl::engineTorque(float sampleSum, int sampleCount) {
+  float sample = averageSample(sampleSum, sampleCount);
+  float ratio = gearRatio(bikeSetting.gears, currentGear);
+  motorRPM = nextMotorRPM(motorRPM, sample, ratio);
+  // The throttle enters only through wantedRPM; the sign follows the gear ratio.
+  return curTorque * ratio * efficiencyAt(efficiencyTable, motorRPM, efficiencyTableStep);
+}
+
+void BikeControl::drivePass(float torque) {
+  const BikeSetting& s = bikeSetting;
+  for (WheelComponent& w : wheels) {
+    sky::WheelCollider* c = w.collider.get();
+    if (!c) continue;
+    if (w.drive) {
+      if (std::fabs(c->rpm()) > std::fabs(wantedRPM)) {
+        c->motorTorque = 0.0f;
+      } else if (brake || accel == 0.0f || NeutralGear) {
+        c->motorTorque = 0.0f;
+      } else if ((speed < s.LimitForwardSpeed && currentGear > 0) ||
+                 (speed < s.LimitBackwardSpeed && currentGear == 0)) {
+        c->motorTorque = torque + 0.9f * c->motorTorque;
+      } else {
+        c->motorTorque = 0.0f;
+        c->brakeTorque = kLimiterBrakeTorque;
+      }
+    }
+    c->steerAngle = wheelSteerAngle(steer, w.maxSteer, speed, s.maxSteerAngle);
+  }
+}
+
+void BikeControl::engineSound() {
+  const BikeSetting& s = bikeSetting;
+  sky::AudioSource* idle = bikeSounds.IdleEngine.get();
+  sky::AudioSource* low = bikeSounds.LowEngine.get();
+  sky::AudioSource* high = bikeSounds.HighEngine.get();
+  Pitch = enginePitch(motorRPM, s.idleRPM, s.shiftUpRPM);
+  shiftTime = sky::approach(shiftTime, 0.0f, 0.1f);
+  if (Pitch == 1.0f || currentGear == 0) {
+    lerpVolume(idle, 1.0f, 0.1f);
+    lerpVolume(low, 0.5f, 0.1f);
+    lerpVolume(high, 0.0f, 0.1f);
+  } else {
+    lerpVolume(idle, 1.8f - Pitch, 0.1f);
+    bool rising = (Pitch > PitchDelay || accel > 0.0f) && shiftTime == 0.0f;
+    lerpVolume(low, rising ? 0.0f : 1.0f, 0.2f);
+    lerpVolume(high, rising ? 1.0f : 0.0f, 0.2f);
+    if (high) high->pitch = Pitch;
+    if (low) low->pitch = Pitch;
+    PitchDelay = Pitch;
+  }
+  for (sky::AudioSource* a : {idle, low, high, bikeSounds.nitro.get()})
+    if (a) a->apply();
+}
+
+// ---- Gear changes ----------------------------------------------------------------------------
+
+void BikeControl::ShiftUp() {
+  float t = static_cast<float>(time().timeSinceLevelLoad);
+  if (t < shiftDelay) return;
+  GearState g{currentGear, NeutralGear};
+  if (!gearUp(g, bikeSetting.automaticGear, static_cast<int>(bikeSetting.gears.size()))) return;
+  if (sky::AudioSource* a = bikeSounds.switchGear.get()) a->play();
+  currentGear = g.currentGear;
+  NeutralGear = g.NeutralGear;
+  shiftTime = 1.0f;
+  shiftDelay = t + 1.0f;
+}
+
+void BikeControl::ShiftDown() {
+  float t = static_cast<float>(time().timeSinceLevelLoad);
+  if (t < shiftDelay) return;
+  GearState g{currentGear, NeutralGear};
+  if (!gearDown(g, bikeSetting.automaticGear)) return;
+  if (sky::AudioSource* a = bikeSounds.switchGear.get()) a->play();
+  currentGear = g.currentGear;
+  NeutralGear = g.NeutralGear;
+  shiftTime = 2.0f;
+  shiftDelay = t + 0.1f;
+}
+
+// ---- Collision and respawn -------------------------------------------------------------------
+
+void BikeControl::OnCollisionEnter(const sky::Collision&) {
+  if (sky::AudioSource* a = bikeSounds.lowCrash.get()) a->play();
+}
+
+void BikeControl::resetCarPosition() {
+  currentGear = 0;
+  speed = 0.0f;
+  if (sky::Rigidbody* rb = myRigidbody.get()) rb->setKinematic(true);
+  if (sky::Transform* sp = spawn_point.get()) {
+    transform().setEulerAngles(sp->eulerAngles());
+    transform().setPosition(sp->position());
+  }
+  Invoke("reset", 0.5f);
+}
+
+void BikeControl::reset() {
+  if (sky::Rigidbody* rb = myRigidbody.get()) rb->setKinematic(false);
+}
+
+void BikeControl::keepFinitePose() {
+  sky::Transform& t = transform();
+  glm::vec3 p = t.position();
+  glm::quat q = t.rotation();
+  if (finite(p) && finite(q)) {
+    lastGoodPosition_ = p;
+    lastGoodRotation_ = q;
+    return;
+  }
+  // Never let a broken step carry NaN into the world: back to the last sound pose, at rest.
+  t.setPosition(lastGoodPosition_);
+  t.setRotation(lastGoodRotation_);
+  if (sky::Rigidbody* rb = myRigidbody.get()) {
+    rb->setVelocity(glm::vec3(0.0f));
+    rb->setAngularVelocity(glm::vec3(0.0f));
+  }
+}
+
+// ---- Reflection ------------------------------------------------------------------------------
+
+void BikeControl::ConnectWheel::reflect(sky::Reflect<ConnectWheel>& r) {
+  r.field("wheelFront", &ConnectWheel::wheelFront)
+      .field("wheelBack", &ConnectWheel::wheelBack)
+      .field("AxleFront", &ConnectWheel::AxleFront)
+      .field("AxleBack", &ConnectWheel::AxleBack);
+}
+
+void BikeControl::WheelSetting::reflect(sky::Reflect<WheelSetting>& r) {
+  r.field("Radius", &WheelSetting::Radius).field("Weight", &WheelSetting::Weight).field("Distance", &WheelSetting::Distance);
+}
+
+void BikeControl::BikeWheels::reflect(sky::Reflect<BikeWheels>& r) {
+  r.field("wheels", &BikeWheels::wheels).field("setting", &BikeWheels::setting);
+}
+
+void BikeControl::BikeLights::reflect(sky::Reflect<BikeLights>& r) { r.field("brakeLights", &BikeLights::brakeLights); }
+
+void BikeControl::BikeSounds::reflect(sky::Reflect<BikeSounds>& r) {
+  r.field("IdleEngine", &BikeSounds::IdleEngine)
+      .field("LowEngine", &BikeSounds::LowEngine)
+      .field("HighEngine", &BikeSounds::HighEngine)
+      .field("lowCrash", &BikeSounds::lowCrash)
+      .field("nitro", &BikeSounds::nitro)
+      .field("switchGear", &BikeSounds::switchGear);
+}
+
+void BikeControl::BikeParticles::reflect(sky::Reflect<BikeParticles>& r) {
+  r.field("brakeParticlePrefab", &BikeParticles::brakeParticlePrefab)
+      .field("shiftParticle1", &BikeParticles::shiftParticle1)
+      .field("shiftParticle2", &BikeParticles::shiftParticle2);
+}
+
+void BikeControl::HitGround::reflect(sky::Reflect<HitGround>& r) {
+  r.field("tag", &HitGround::tag)
+      .field("grounded", &HitGround::grounded)
+      .field("brakeSound", &HitGround::brakeSound)
+      .field("groundSound", &HitGround::groundSound)
+      .field("brakeColor", &HitGround::brakeColor);
+}
+
+void BikeControl::BikeSetting::reflect(sky::Reflect<BikeSetting>& r) {
+  r.field("showNormalGizmos", &BikeSetting::showNormalGizmos)
+      .field("hitGround", &BikeSetting::hitGround)
+      .field("bikerMan", &BikeSetting::bikerMan)
+      .field("cameraSwitchView", &BikeSetting::cameraSwitchView)
+      .field("MainBody", &BikeSetting::MainBody)
+      .field("bikeSteer", &BikeSetting::bikeSteer)
+      .field("maxWheelie", &BikeSetting::maxWheelie)
+      .field("speedWheelie", &BikeSetting::speedWheelie)
+      .field("slipBrake", &BikeSetting::slipBrake)
+      .field("springs", &BikeSetting::springs)
+      .field("dampers", &BikeSetting::dampers)
+      .field("bikePower", &BikeSetting::bikePower)
+      .field("shiftPower", &BikeSetting::shiftPower)
+      .field("brakePower", &BikeSetting::brakePower)
+      .field("shiftCentre", &BikeSetting::shiftCentre)
+      .field("maxSteerAngle", &BikeSetting::maxSteerAngle)
+      .field("maxTurn", &BikeSetting::maxTurn)
+      .field("shiftDownRPM", &BikeSetting::shiftDownRPM)
+      .field("shiftUpRPM", &BikeSetting::shiftUpRPM)
+      .field("idleRPM", &BikeSetting::idleRPM)
+      .field("stiffness", &BikeSetting::stiffness)
+      .field("automaticGear", &BikeSetting::automaticGear)
+      .field("gears", &BikeSetting::gears)
+      .field("LimitBackwardSpeed", &BikeSetting::LimitBackwardSpeed)
+      .field("LimitForwardSpeed", &BikeSetting::LimitForwardSpeed);
+}
+
+void BikeControl::reflect(sky::Reflect<BikeControl>& r) {
+  r.field("controlMode", &BikeControl::controlMode)
+      .field("activeControl", &BikeControl::activeControl)
+      .field("bikeWheels", &BikeControl::bikeWheels)
+      .field("spawn_point", &BikeControl::spawn_point)
+      .field("reposition_point", &BikeControl::reposition_point)
+      .field("bikeLights", &BikeControl::bikeLights)
+      .field("bikeSounds", &BikeControl::bikeSounds)
+      .field("bikeParticles", &BikeControl::bikeParticles)
+      .field("Particle", &BikeControl::Particle)
+      .field("bikeSetting", &BikeControl::bikeSetting)
+      .field("SteerRotation", &BikeControl::SteerRotation)
+      .field("grounded", &BikeControl::grounded)
+      .field("MotorRotation", &BikeControl::MotorRotation)
+      .field("crash", &BikeControl::crash)
+      .field("steer", &BikeControl::steer)
+      .field("brake", &BikeControl::brake)
+      .field("slip", &BikeControl::slip)
+      .field("Backward", &BikeControl::Backward)
+      .field("steer2", &BikeControl::steer2)
+      .field("accel", &BikeControl::accel)
+      .field("shifmotor", &BikeControl::shifmotor)
+      .field("curTorque", &BikeControl::curTorque)
+      .field("powerShift", &BikeControl::powerShift)
+      .field("shift", &BikeControl::shift)
+      .field("flipRotate", &BikeControl::flipRotate)
+      .field("speed", &BikeControl::speed)
+      .field("efficiencyTable", &BikeControl::efficiencyTable)
+      .field("efficiencyTableStep", &BikeControl::efficiencyTableStep)
+      .field("shiftDelay", &BikeControl::shiftDelay)
+      .field("Pitch", &BikeControl::Pitch)
+      .field("PitchDelay", &BikeControl::PitchDelay)
+      .field("shiftTime", &BikeControl::shiftTime)
+      .field("currentGear", &BikeControl::currentGear)
+      .field("NeutralGear", &BikeControl::NeutralGear)
+      .field("motorRPM", &BikeControl::motorRPM)
+      .field("wantedRPM", &BikeControl::wantedRPM)
+      .field("w_rotate", &BikeControl::w_rotate)
+      .field("shifting", &BikeControl::shifting)
+      .field("Wheelie", &BikeControl::Wheelie)
+      .field("deltaRotation1", &BikeControl::deltaRotation1)
+      .field("deltaRotation2", &BikeControl::deltaRotation2)
+      .field("accelFwd", &BikeControl::accelFwd)
+      .field("accelBack", &BikeControl::accelBack)
+      .field("steerAmount", &BikeControl::steerAmount)
+      .op("ShiftUp", &BikeControl::ShiftUp)
+      .op("ShiftDown", &BikeControl::ShiftDown)
+      .op("resetCarPosition", &BikeControl::resetCarPosition)
+      .op("reset", &BikeControl::reset);
+}
+
+}  // namespace bike
