@@ -1,0 +1,19 @@
+#include "platform/anim/register_anim.h"
+
+#include "platform/anim/animator_system.h"
+#include "platform/core/content.h"
+#include "platform/core/engine.h"
+
+namespace sky {
+
+void registerAnimTypes(TypeRegistry& types) { types.add<Animator>("Animator"); }
+
+std::shared_ptr<ClipLibrary> installAnimation(Engine& engine) {
+  auto clips = std::make_shared<ClipLibrary>(engine.content(), &engine.types());
+  engine.addSceneSystem([clips](Scene& s) { return std::make_unique<AnimatorSystem>(s, clips); });
+  if (ContentLibrary* content = engine.content())
+    content->checkers.push_back([clips](ContentLibrary&) { return clips->checkAll(); });
+  return clips;
+}
+
+}  // namespace sky
