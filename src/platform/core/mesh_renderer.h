@@ -18,13 +18,20 @@ class MeshRenderer : public Component {
   glm::vec4 color{1, 1, 1, 1};  ///< tint (linear RGBA)
   std::vector<float> params;    ///< shape parameters the mesh builder reads (m, counts)
   bool castShadows = true;
+  glm::vec3 localBoundsMin{-0.5f};  ///< mesh bounding box in the object's frame (m); the renderer
+  glm::vec3 localBoundsMax{0.5f};   ///< sets it from the built mesh, content may preset it
+
+  /// World-space axis-aligned box around the mesh (the eight corners transformed).
+  void worldBounds(glm::vec3& min, glm::vec3& max) const;
 
   static void reflect(Reflect<MeshRenderer>& r) {
     r.field("mesh", &MeshRenderer::mesh)
         .field("material", &MeshRenderer::material)
         .field("color", &MeshRenderer::color)
         .field("params", &MeshRenderer::params)
-        .field("castShadows", &MeshRenderer::castShadows);
+        .field("castShadows", &MeshRenderer::castShadows)
+        .field("localBoundsMin", &MeshRenderer::localBoundsMin)
+        .field("localBoundsMax", &MeshRenderer::localBoundsMax);
   }
 };
 
