@@ -1,0 +1,10 @@
+// Every public header compiles on its own.
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/raycast_hit.h"
+#include "platform/physics/register_physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/physics/wheel_settings.h"
