@@ -269,7 +269,9 @@ void BikeControl::setWheelGrip(sky::WheelCollider& c, float stiffness) {
 
 void BikeControl::nitroPass(float step) {
   sky::AudioSource* nitro = bikeSounds.nitro.get();
-  sky::ParticleSystem* flames[2] = {bikeParticles.shiftParticle1.get(), bikeParticles.shiftParticle2.get()};
+  sky::ParticleSystem* flames[2] = {nullptr, nullptr};
+  if (sky::GameObject* g = bikeParticles.shiftParticle1.get()) flames[0] = g->getComponent<sky::ParticleSystem>();
+  if (sky::GameObject* g = bikeParticles.shiftParticle2.get()) flames[1] = g->getComponent<sky::ParticleSystem>();
   if (shift && currentGear >= 2 && speed > 50.0f && shifmotor) {
     shifting = true;
     if (powerShift == 0.0f) shifmotor = false;

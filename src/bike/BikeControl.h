@@ -64,8 +64,10 @@ class BikeControl : public sky::Behaviour {
   };
   struct BikeParticles {
     sky::Ref<sky::GameObject> brakeParticlePrefab;   ///< template with a particle system and a skid sound
-    sky::Ref<sky::ParticleSystem> shiftParticle1;    ///< nitro exhaust
-    sky::Ref<sky::ParticleSystem> shiftParticle2;    ///< nitro exhaust
+    // Objects carrying the nitro exhaust particle systems. (A Ref<ParticleSystem> cannot be
+    // formed while ParticleSystem's `lifetime` field hides the object's lifetime token.)
+    sky::Ref<sky::GameObject> shiftParticle1;  ///< nitro exhaust
+    sky::Ref<sky::GameObject> shiftParticle2;  ///< nitro exhaust
     static void reflect(sky::Reflect<BikeParticles>& r);
   };
   /// Per-surface settings kept with the bike; nothing reads them yet.
