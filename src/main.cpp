@@ -1,9 +1,39 @@
 // Skyramp: the game binary. Wires the game's behaviour folders into the engine shell.
+#include "camera/register_camera.h"
 #include "menu/register_menu.h"
 #include "platform/app/app.h"
+#include "platform/audio/openal_backend.h"
+#include "platform/core/engine.h"
+
+#include <spdlog/spdlog.h>
+
+namespace {
+
+// Sound: the real device when not headless; otherwise (or with no device) silent voices that
+// last as long as the real clips, so is-playing answers the same either way.
+void installAudio(sky::Engine& engine, const sky::AppOptions& opts) {
+  const auto sounds = opts.contentDir / "sounds";
+  if (!opts.headless) {
+    std::string why;
+    if (auto audio = sky::createOpenAlBackend(why, sky::loadClips(sounds))) {
+      engine.setAudio(std::move(audio));
+      return;
+    }
+    spdlog::warn("Running without sound: {}", why);
+  }
+  auto silent = std::make_unique<sky::SilentAudioBackend>();
+  sky::fillClipLengths(silent->lengths, sounds);
+  engine.setAudio(std::move(silent));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   sky::GameHooks hooks;
-  hooks.registerTypes = [](sky::TypeRegistry& types) { menu::registerMenuTypes(types); };
+  hooks.registerTypes = [](sky::TypeRegistry& types) {
+    menu::registerMenuTypes(types);
+    camera::registerCameraTypes(types);
+  };
+  hooks.install = [](sky::Engine& engine, const sky::AppOptions& opts) { installAudio(engine, opts); };
   return sky::runApp(argc, argv, hooks);
 }
