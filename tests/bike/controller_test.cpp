@@ -1,0 +1,336 @@
+// Edge cases of the bike controller, each on a bike standing on the test ground.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bike/bike_math.h"
+#include "platform/math/scalar.h"
+#include "platform/physics/collision.h"
+#include "ride_fixture.h"
+
+namespace biketest {
+namespace {
+
+using bike::BikeControl;
+
+struct Controller : RideFixture, ::testing::Test {
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(load()); }
+};
+
+TEST_F(Controller, CreationBuildsTwoWheelCollidersOnTheCentrePlane) {
+  ASSERT_TRUE(bike->wheels[0].collider);
+  ASSERT_TRUE(bike->wheels[1].collider);
+  for (int i = 0; i < 2; ++i) {
+    auto& w = bike->wheels[i];
+    EXPECT_EQ(w.collider->transform().localPosition().x, 0.0f);
+    EXPECT_EQ(w.collider->transform().parent(), &root());
+    EXPECT_EQ(w.startPos, w.axle->localPosition());
+    EXPECT_FLOAT_EQ(w.collider->radius, bike->bikeWheels.setting.Radius);
+    EXPECT_FLOAT_EQ(w.collider->mass, bike->bikeWheels.setting.Weight);
+    EXPECT_FLOAT_EQ(w.collider->suspensionDistance, bike->bikeWheels.setting.Distance);
+    EXPECT_FLOAT_EQ(w.collider->suspensionSpring.spring, bike->bikeSetting.springs);
+    EXPECT_FLOAT_EQ(w.collider->suspensionSpring.damper, bike->bikeSetting.dampers);
+    EXPECT_FLOAT_EQ(w.collider->sidewaysFriction.extremumSlip, 0.2f);
+    EXPECT_FLOAT_EQ(w.collider->sidewaysFriction.asymptoteValue, 0.75f);
+    EXPECT_FLOAT_EQ(w.collider->forwardFriction.asymptoteSlip, 0.8f);
+  }
+  EXPECT_EQ(bike->wheels[0].collider->gameObject().name, "WheelFrontWheelCollider");
+  EXPECT_EQ(bike->wheels[1].collider->gameObject().name, "WheelBackWheelCollider");
+  EXPECT_FALSE(bike->wheels[0].drive);
+  EXPECT_TRUE(bike->wheels[1].drive);
+  EXPECT_EQ(bike->wheels[0].maxSteer, bike->bikeSetting.maxSteerAngle);
+  EXPECT_EQ(bike->wheels[1].maxSteer, 0.0f);
+  EXPECT_FALSE(bike->NeutralGear);  // automatic box
+  EXPECT_EQ(bike->gameObject().tag, "Player");
+}
+
+TEST_F(Controller, PublishesItselfBeforeTheFirstFrame) {
+  ride(1.0f / 60.0f);
+  EXPECT_EQ(BikeControl::ins.get(), bike);
+}
+
+TEST_F(Controller, FirstStepSlipStartsFromZero) {
+  steps(1);
+  // accel 0 on both wheels: slip moves 2 % towards 1 in each pass.
+  float afterFront = sky::lerp(0.0f, 1.0f, 0.02f);
+  float afterRear = sky::lerp(afterFront, 1.0f, 0.02f);
+  EXPECT_FLOAT_EQ(bike->slip, afterRear);
+  EXPECT_FLOAT_EQ(wheel(1).forwardFriction.stiffness, bike->bikeSetting.stiffness / afterRear);
+  EXPECT_FLOAT_EQ(wheel(1).sidewaysFriction.stiffness, bike->bikeSetting.stiffness / afterRear);
+  EXPECT_FLOAT_EQ(wheel(0).forwardFriction.stiffness, bike->bikeSetting.stiffness);  // front keeps its grip
+  EXPECT_EQ(wheel(0).brakeTorque, 3000.0f);
+  EXPECT_EQ(wheel(1).brakeTorque, 3000.0f);
+}
+
+TEST_F(Controller, GearChangesKeepTheirTimeGates) {
+  bike->bikeSetting.automaticGear = false;
+  bike->activeControl = false;
+  bike->currentGear = 0;
+  bike->NeutralGear = true;
+  ride(0.1f);
+  auto& gearSound = *bike->bikeSounds.switchGear.get();
+
+  bike->ShiftUp();  // neutral → first
+  EXPECT_EQ(bike->currentGear, 1);
+  EXPECT_FALSE(bike->NeutralGear);
+  EXPECT_TRUE(gearSound.isPlaying());
+  EXPECT_EQ(bike->shiftTime, 1.0f);
+  gearSound.stop();
+  bike->ShiftUp();  // within a second: ignored, silent
+  EXPECT_EQ(bike->currentGear, 1);
+  EXPECT_FALSE(gearSound.isPlaying());
+  ride(0.5f);
+  bike->ShiftUp();
+  EXPECT_EQ(bike->currentGear, 1);
+  ride(0.6f);
+  bike->ShiftUp();
+  EXPECT_EQ(bike->currentGear, 2);
+
+  ride(1.1f);
+  bike->ShiftDown();
+  EXPECT_EQ(bike->currentGear, 1);
+  EXPECT_EQ(bike->shiftTime, 2.0f);
+  bike->ShiftDown();  // within 0.1 s: ignored
+  EXPECT_EQ(bike->currentGear, 1);
+  ride(0.15f);
+  bike->ShiftDown();  // first → neutral
+  EXPECT_EQ(bike->currentGear, 0);
+  EXPECT_TRUE(bike->NeutralGear);
+  ride(0.15f);
+  bike->ShiftDown();  // neutral → reverse
+  EXPECT_FALSE(bike->NeutralGear);
+  ride(0.15f);
+  gearSound.stop();
+  bike->ShiftDown();  // below reverse: ignored, silent
+  EXPECT_EQ(bike->currentGear, 0);
+  EXPECT_FALSE(bike->NeutralGear);
+  EXPECT_FALSE(gearSound.isPlaying());
+}
+
+TEST_F(Controller, TopGearAndReverseRefuseFurtherShifts) {
+  bike->activeControl = false;
+  ride(0.1f);
+  bike->currentGear = 5;
+  auto& gearSound = *bike->bikeSounds.switchGear.get();
+  gearSound.stop();
+  bike->ShiftUp();
+  EXPECT_EQ(bike->currentGear, 5);
+  EXPECT_FALSE(gearSound.isPlaying());
+  bike->currentGear = 0;
+  bike->ShiftDown();
+  EXPECT_EQ(bike->currentGear, 0);
+  EXPECT_FALSE(gearSound.isPlaying());
+  EXPECT_EQ(bike->shiftDelay, 0.0f);  // nothing was accepted
+}
+
+TEST_F(Controller, ManualKeysShiftOneGearPerPress) {
+  bike->bikeSetting.automaticGear = false;
+  bike->currentGear = 0;
+  bike->NeutralGear = true;
+  ride(0.1f);
+  key("PageUp", true);
+  ride(1.0f / 60.0f);
+  key("PageUp", false);
+  EXPECT_EQ(bike->currentGear, 1);
+  ride(1.2f);
+  key("PageDown", true);
+  ride(1.0f / 60.0f);
+  key("PageDown", false);
+  EXPECT_EQ(bike->currentGear, 0);
+  EXPECT_TRUE(bike->NeutralGear);
+}
+
+TEST_F(Controller, NeutralRevsClimbToTheLimiterWithoutDrive) {
+  bike->bikeSetting.automaticGear = false;
+  bike->currentGear = 0;
+  bike->NeutralGear = true;
+  hold(1.0f);
+  float peak = 0;
+  ride(6.0f, [&] { peak = std::max(peak, bike->motorRPM); });
+  EXPECT_LE(peak, bike::kRevLimit);
+  EXPECT_GE(peak, bike::kRevFallback);
+  EXPECT_EQ(wheel(1).motorTorque, 0.0f);
+  EXPECT_LT(bike->speed, 1.0f);
+}
+
+TEST_F(Controller, HandbrakeWithThrottleLoosensRearGrip) {
+  hold(1.0f);
+  ride(2.0f);
+  key("Space", true);
+  steps(1);
+  float before = bike->slip;
+  steps(1);
+  // One rear pass per step moves slip 1 % of the way to slipBrake; the front pass leaves it.
+  EXPECT_FLOAT_EQ(bike->slip, sky::lerp(before, bike->bikeSetting.slipBrake, 0.01f));
+  EXPECT_EQ(wheel(1).brakeTorque, bike->bikeSetting.brakePower);
+  ride(8.0f);
+  EXPECT_GT(bike->slip, 2.5f);
+  EXPECT_LE(bike->slip, bike->bikeSetting.slipBrake);
+  EXPECT_FLOAT_EQ(wheel(1).forwardFriction.stiffness, bike->bikeSetting.stiffness / bike->slip);
+  key("Space", false);
+  hold(0.0f);
+  float held = bike->slip;
+  steps(1);
+  EXPECT_LT(bike->slip, held);  // back towards full grip
+}
+
+TEST_F(Controller, NitroFiresAboveFiftyEmptiesAndRecharges) {
+  bike->shift = true;
+  bike->currentGear = 2;
+  bike->shifmotor = true;
+  bike->powerShift = 100;
+  const float step = 0.02f;
+
+  bike->speed = 50.0f;  // strictly greater is required
+  bike->nitroPass(step);
+  EXPECT_FALSE(bike->shifting);
+  EXPECT_EQ(bike->curTorque, bike->bikeSetting.bikePower);
+
+  bike->speed = 50.5f;
+  int firing = 0;
+  while (bike->shifmotor && firing < 10000) {
+    bike->nitroPass(step);
+    if (bike->shifting) ++firing;
+    if (bike->powerShift > 0) {
+      EXPECT_EQ(bike->curTorque, bike->bikeSetting.shiftPower);
+    }
+  }
+  // 100 units at 10 × step per pass, plus the pass that finds the reserve empty.
+  EXPECT_NEAR(firing, 501, 1);
+  EXPECT_EQ(bike->powerShift, 0.0f);
+  EXPECT_EQ(bike->curTorque, bike->bikeSetting.bikePower);
+
+  bike->nitroPass(step);  // exhausted: not firing, recharging
+  EXPECT_FALSE(bike->shifting);
+  EXPECT_FALSE(bike->shifmotor);
+  int passes = 1;
+  while (!bike->shifmotor && passes < 10000) {
+    bike->nitroPass(step);
+    ++passes;
+  }
+  // Available again once the reserve exceeds 20 (5 × step per pass).
+  EXPECT_GT(bike->powerShift, 20.0f);
+  EXPECT_NEAR(passes, 202, 2);
+  bike->shift = false;
+  bike->nitroPass(step);
+  EXPECT_FALSE(bike->shifting);
+}
+
+TEST_F(Controller, NitroNeedsSecondGear) {
+  bike->shift = true;
+  bike->shifmotor = true;
+  bike->speed = 120.0f;
+  bike->currentGear = 1;
+  bike->nitroPass(0.02f);
+  EXPECT_FALSE(bike->shifting);
+  bike->currentGear = 2;
+  bike->nitroPass(0.02f);
+  EXPECT_TRUE(bike->shifting);
+}
+
+TEST_F(Controller, UpsideDownBodyIsHeldAtHalfARoll) {
+  ride(0.5f);
+  root().setPosition(root().position() + glm::vec3(0, 3, 0));
+  root().setRotation(sky::euler(0, 0, 170));
+  ride(1.0f / 60.0f);
+  EXPECT_EQ(bike->flipRotate, 180.0f);
+  ride(0.1f);
+  EXPECT_NEAR(root().eulerAngles().z, 180.0f, 1.0f);
+  EXPECT_TRUE(std::isfinite(root().position().y));
+}
+
+TEST_F(Controller, BothWheelsAirborneAddDownforce) {
+  place({0, 20, 0});
+  steps(2);
+  ASSERT_FALSE(wheel(0).isGrounded());
+  ASSERT_FALSE(wheel(1).isGrounded());
+  float v0 = rb().velocity().y;
+  steps(5);
+  float dv = (rb().velocity().y - v0) / (5 * engine->time().fixedDeltaTime);
+  // Gravity plus 2 × 10000 N per step on the body's mass.
+  float expected = -9.81f - 20000.0f / rb().mass;
+  EXPECT_NEAR(dv, expected, std::fabs(expected) * 0.05f);
+  EXPECT_EQ(rb().centerOfMass(), glm::vec3(0, 0.2f, 0));
+  EXPECT_EQ(rb().angularDrag, 1.0f);
+  EXPECT_FALSE(bike->grounded);
+}
+
+TEST_F(Controller, FrontWheelInAWheelieCountsAsAirborne) {
+  ride(1.0f);  // settle on the ground
+  ASSERT_TRUE(wheel(0).isGrounded());
+  auto& front = bike->wheels[0];
+  bike->Wheelie = 20.0f;
+  steps(1);
+  EXPECT_FLOAT_EQ(front.axle->localPosition().y, front.startPos.y - bike->bikeWheels.setting.Distance);
+  EXPECT_TRUE(bike->grounded);  // the rear pass comes last
+  EXPECT_EQ(rb().angularDrag, 10.0f);
+}
+
+TEST_F(Controller, ControlOffZeroesInputAndBrakesBothWheels) {
+  bike->activeControl = false;
+  hold(1.0f, 1.0f);
+  steps(3);
+  EXPECT_EQ(bike->accel, 0.0f);
+  EXPECT_EQ(bike->steer, 0.0f);
+  EXPECT_EQ(wheel(0).brakeTorque, 3000.0f);
+  EXPECT_EQ(wheel(1).brakeTorque, 3000.0f);
+  ride(1.0f);
+  // Brake lights glow while standing.
+  EXPECT_GT(bike->bikeLights.brakeLights[0]->intensity, 7.0f);
+}
+
+TEST_F(Controller, TouchModeReadsTheOnScreenControls) {
+  bike->controlMode = bike::ControlMode::touch;
+  bike->accelFwd = 0.0f;
+  bike->accelBack = -1.0f;
+  bike->steerAmount = 1.0f;
+  steps(1);
+  EXPECT_EQ(bike->accel, -1.0f);
+  EXPECT_FLOAT_EQ(bike->steer, 0.07f);
+  bike->accelFwd = 1.0f;
+  steps(1);
+  EXPECT_EQ(bike->accel, 1.0f);
+  EXPECT_FLOAT_EQ(bike->steer, 0.14f);
+}
+
+TEST_F(Controller, CrashSwapsToTheWheelsOwnColliders) {
+  ride(0.5f);
+  sky::Collider* own = bike->wheels[0].wheel->gameObject().getComponent<sky::Collider>();
+  ASSERT_NE(own, nullptr);
+  EXPECT_FALSE(own->enabled());
+  EXPECT_TRUE(wheel(0).enabled());
+  bike->crash = true;
+  steps(1);
+  EXPECT_TRUE(own->enabled());
+  EXPECT_FALSE(wheel(0).enabled());
+  EXPECT_EQ(rb().constraints, sky::RigidbodyConstraints::None);
+  ride(1.0f / 60.0f);
+  EXPECT_EQ(bike->bikeSetting.MainBody->localRotation(), glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(bike->Wheelie, 0.0f);
+  bike->crash = false;
+  steps(1);
+  EXPECT_FALSE(own->enabled());
+  EXPECT_TRUE(wheel(0).enabled());
+  EXPECT_EQ(rb().constraints, sky::RigidbodyConstraints::FreezeRotationZ);
+}
+
+TEST_F(Controller, CollisionPlaysTheCrashSound) {
+  ride(0.2f);
+  auto& crashSound = *bike->bikeSounds.lowCrash.get();
+  crashSound.stop();
+  bike->OnCollisionEnter(sky::Collision{});
+  EXPECT_TRUE(crashSound.isPlaying());
+}
+
+TEST_F(Controller, EverySettingReadsFromContent) {
+  // The variants differ from the base bike only through their overrides.
+  EXPECT_FLOAT_EQ(bike->bikeSetting.bikePower, 120.0f);
+  EXPECT_TRUE(bike->activeControl);
+  EXPECT_EQ(bike->spawn_point.get(), &engine->find("SpawnPoint")->transform());
+  EXPECT_EQ(bike->bikeSetting.cameraSwitchView.size(), 2u);
+  EXPECT_EQ(bike->bikeSetting.hitGround.size(), 1u);
+  EXPECT_TRUE(bike->bikeParticles.brakeParticlePrefab);
+}
+
+}  // namespace
+}  // namespace biketest
