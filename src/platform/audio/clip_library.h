@@ -24,6 +24,7 @@ class ClipLibrary {
   std::vector<std::string> loadFolder(const std::filesystem::path& folder);
   /// The clip called `name`, or null.
   const Pcm* find(const std::string& name) const;
+  /// Every clip, by name.
   const std::map<std::string, Pcm>& clips() const { return clips_; }
 
  private:

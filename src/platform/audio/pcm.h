@@ -8,7 +8,7 @@ namespace sky {
 
 /// Mono 16-bit PCM at `sampleRate`.
 struct Pcm {
-  std::vector<int16_t> samples;
+  std::vector<int16_t> samples;  ///< one per frame, full scale +-32767
   int sampleRate = 44100;  ///< Hz
 
   /// Length at pitch 1 (s).
