@@ -1,6 +1,8 @@
 // Skyramp: the game binary. Wires the game's behaviour folders into the engine shell.
+#include "ads/register_ads.h"
 #include "camera/register_camera.h"
 #include "menu/register_menu.h"
+#include "platform/ads/register_platform_ads.h"
 #include "platform/app/app.h"
 #include "platform/audio/openal_backend.h"
 #include "platform/core/engine.h"
@@ -33,7 +35,12 @@ int main(int argc, char** argv) {
   hooks.registerTypes = [](sky::TypeRegistry& types) {
     menu::registerMenuTypes(types);
     camera::registerCameraTypes(types);
+    sky::registerPlatformAdsTypes(types);
+    ads::registerAdsTypes(types);
   };
-  hooks.install = [](sky::Engine& engine, const sky::AppOptions& opts) { installAudio(engine, opts); };
+  hooks.install = [](sky::Engine& engine, const sky::AppOptions& opts) {
+    installAudio(engine, opts);
+    sky::installAds(engine, sky::makeLocalAdNetworks(engine));  // house ads stand in for the ad SDKs
+  };
   return sky::runApp(argc, argv, hooks);
 }
