@@ -1,13 +1,22 @@
 #include "menu/register_menu.h"
 
+#include "menu/DailyLevelTimer.h"
+#include "menu/ScoreScreens.h"
 #include "menu/Strt.h"
+#include "menu/lerp_cam_main.h"
+#include "menu/mainmenu.h"
 #include "menu/soundd.h"
+#include "platform/core/reflect.h"
 
 namespace menu {
 
 void registerMenuTypes(sky::TypeRegistry& types) {
   types.add<Strt>("Strt");
   types.add<soundd>("soundd");
+  types.add<mainmenu>("mainmenu");
+  types.add<lerp_cam_main>("lerp_cam_main");
+  types.add<DailyLevelTimer>("DailyLevelTimer");
+  types.add<ScoreScreens>("ScoreScreens");
 }
 
 }  // namespace menu
