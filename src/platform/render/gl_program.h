@@ -1,0 +1,36 @@
+#pragma once
+// A linked GLSL program with cached uniform locations.
+#include <epoxy/gl.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sky {
+
+/// Shading language header every shader starts with. The bodies stay inside what GLSL ES 3.00
+/// allows (no geometry stages, no double, no implicit int-float mixing, attribute locations
+/// only), so an ES build swaps this line for "#version 300 es" plus default precisions.
+inline constexpr const char* kShaderHeader = "#version 330 core\n";
+
+class GlProgram {
+ public:
+  GlProgram() = default;
+  ~GlProgram();
+  GlProgram(const GlProgram&) = delete;
+  GlProgram& operator=(const GlProgram&) = delete;
+
+  /// Compiles and links; on failure returns false and names the stage and the driver's log.
+  bool build(const char* name, const std::string& vertexBody, const std::string& fragmentBody,
+             std::string& error);
+  void use() const { glUseProgram(id_); }
+  /// Location of a uniform (-1 if the compiler dropped it); cached, no allocation after the first call.
+  GLint uniform(const char* name);
+  GLuint id() const { return id_; }
+
+ private:
+  GLuint id_ = 0;
+  std::vector<std::pair<const char*, GLint>> locations_;
+};
+
+}  // namespace sky

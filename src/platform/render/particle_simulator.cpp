@@ -1,0 +1,92 @@
+#include "platform/render/particle_simulator.h"
+
+#include <algorithm>
+
+#include "platform/core/particle_system.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+
+namespace sky {
+
+float ParticleSimulator::random01() {
+  // xorshift: cheap, and the same every run so screenshots repeat.
+  seed_ ^= seed_ << 13;
+  seed_ ^= seed_ >> 17;
+  seed_ ^= seed_ << 5;
+  return (seed_ & 0xffffff) / float(0x1000000);
+}
+
+ParticleSimulator::Pool& ParticleSimulator::poolFor(ParticleSystem& system) {
+  for (Pool& p : pools_)
+    if (p.key == &system && p.system.get() == static_cast<Component*>(&system)) return p;
+  Pool pool;
+  pool.system.reset(static_cast<Component*>(&system));
+  pool.key = &system;
+  pool.particles.resize(static_cast<size_t>(maxPerSystem));
+  pools_.push_back(std::move(pool));
+  return pools_.back();
+}
+
+void ParticleSimulator::update(const std::vector<Scene*>& scenes, float dt) {
+  for (Pool& p : pools_) p.seen = false;
+  for (Scene* scene : scenes)
+    for (auto& object : scene->objects()) {
+      if (!object->activeInHierarchy()) continue;
+      for (auto& c : object->components()) {
+        auto* system = dynamic_cast<ParticleSystem*>(c.get());
+        if (!system || !system->isActiveAndEnabled()) continue;
+        Pool& pool = poolFor(*system);
+        pool.seen = true;
+        step(pool, system, dt);
+      }
+    }
+  // Particles of a switched-off or destroyed system finish their lives, then the pool goes.
+  for (Pool& p : pools_)
+    if (!p.seen) step(p, nullptr, dt);
+  std::erase_if(pools_, [](const Pool& p) { return !p.seen && p.count == 0; });
+}
+
+void ParticleSimulator::step(Pool& pool, ParticleSystem* system, float dt) {
+  const float damping = std::max(0.0f, 1.0f - drag * dt);
+  for (int i = 0; i < pool.count;) {
+    Particle& q = pool.particles[i];
+    q.age += dt;
+    if (q.age >= q.lifetime) {
+      q = pool.particles[--pool.count];
+      continue;
+    }
+    q.velocity *= damping;
+    q.velocity.y += buoyancy * dt;
+    q.position += q.velocity * dt;
+    ++i;
+  }
+  if (!system) return;
+  pool.material = system->material;
+  if (!system->emitting || system->rateOverTime <= 0) {
+    pool.owed = 0;
+    return;
+  }
+  pool.owed += system->rateOverTime * dt;
+  const Transform& t = system->transform();
+  const glm::vec3 origin = t.position(), forward = t.forward(), right = t.right(), up = t.up();
+  while (pool.owed >= 1.0f) {
+    pool.owed -= 1.0f;
+    if (pool.count >= maxPerSystem) continue;
+    Particle& q = pool.particles[pool.count++];
+    const float sx = (random01() * 2 - 1) * spread, sy = (random01() * 2 - 1) * spread;
+    q.position = origin;
+    q.velocity = (forward + right * sx + up * sy) * system->startSpeed;
+    q.age = random01() * dt;  // spread births over the frame so bursts do not clump
+    q.lifetime = std::max(0.05f, system->lifetime);
+    q.size = system->startSize;
+    q.color = system->startColor;
+  }
+}
+
+int ParticleSimulator::liveCount() const {
+  int n = 0;
+  for (const Pool& p : pools_) n += p.count;
+  return n;
+}
+
+}  // namespace sky

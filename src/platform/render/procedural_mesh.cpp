@@ -1,0 +1,17 @@
+#include "platform/render/procedural_mesh.h"
+
+namespace sky {
+
+void ProceduralMesh::clear() {
+  vertices.clear();
+  normals.clear();
+  tangents.clear();
+  triangles.clear();
+  colors.clear();
+  uv.clear();
+  markChanged();
+}
+
+void registerRenderTypes(TypeRegistry& types) { types.add<ProceduralMesh>("ProceduralMesh"); }
+
+}  // namespace sky

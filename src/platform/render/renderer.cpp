@@ -1,0 +1,89 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/builtin_meshes.h"
+#include "platform/render/procedural_content.h"
+
+namespace sky {
+
+namespace {
+
+constexpr float kMinRenderScale = 0.25f;
+
+void blit(GLuint from, glm::ivec2 fromSize, GLuint to, glm::ivec2 toSize) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+  glBlitFramebuffer(0, 0, fromSize.x, fromSize.y, 0, 0, toSize.x, toSize.y, GL_COLOR_BUFFER_BIT,
+                    fromSize == toSize ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace
+
+Renderer::Renderer() : scene_(meshes_, textures_, materials_), ui_(icons_) {
+  // Built-ins first, so a procedural builder of the same name replaces them.
+  registerBuiltinMeshes(meshes_);
+  registerModelMeshes(meshes_);
+  registerProceduralTextures(textures_);
+  registerVectorIcons(icons_);
+}
+
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::create(std::string& error) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  if (!r->scene_.init(error)) return nullptr;
+  if (!r->ui_.init(UiFontSettings{}, error)) return nullptr;
+  return r;
+}
+
+void Renderer::setRenderScale(float scale) { renderScale_ = std::clamp(scale, kMinRenderScale, 1.0f); }
+
+void Renderer::render(Engine& engine, float alpha) {
+  frame_.ensure(drawable_);
+  if (renderScale_ >= 0.999f) {
+    scene_.render(engine, alpha, frame_.framebuffer(), drawable_);
+  } else {
+    const glm::ivec2 small = glm::max(glm::ivec2(glm::round(glm::vec2(drawable_) * renderScale_)), glm::ivec2(1));
+    scaled_.ensure(small);
+    scene_.render(engine, alpha, scaled_.framebuffer(), small);
+    blit(scaled_.framebuffer(), small, frame_.framebuffer(), drawable_);
+  }
+  rendered_ = true;
+}
+
+void Renderer::finishFrame(Engine& engine) {
+  frame_.ensure(drawable_);
+  if (!rendered_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.framebuffer());
+    glViewport(0, 0, drawable_.x, drawable_.y);
+    glClearColor(0.1f, 0.12f, 0.16f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  rendered_ = false;
+  glBindFramebuffer(GL_FRAMEBUFFER, frame_.framebuffer());
+  ui_.draw(engine, drawable_);
+  blit(frame_.framebuffer(), drawable_, 0, drawable_);
+}
+
+std::string Renderer::readFrame(Rgba8Image& out) {
+  if (!frame_.framebuffer()) return "no frame has been drawn yet";
+  const glm::ivec2 s = frame_.size();
+  out.width = s.x;
+  out.height = s.y;
+  out.rgba.resize(size_t(s.x) * s.y * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.framebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, s.x, s.y, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL rows run bottom-up; pictures top-down.
+  const size_t row = size_t(s.x) * 4;
+  for (int y = 0; y < s.y / 2; ++y)
+    std::swap_ranges(out.rgba.begin() + y * row, out.rgba.begin() + (y + 1) * row, out.rgba.begin() + (s.y - 1 - y) * row);
+  for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  return {};
+}
+
+}  // namespace sky

@@ -1,0 +1,61 @@
+#pragma once
+// The drawing backend: the 3D world at a chosen render scale, then the UI at full
+// resolution, composed in an offscreen frame the window shows and screenshots read.
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/render/image.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_library.h"
+#include "platform/render/render_target.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/texture_library.h"
+#include "platform/render/ui_renderer.h"
+#include "platform/render/vector_icon.h"
+
+namespace sky {
+
+class Renderer : public FrameRenderer {
+ public:
+  /// Needs a current GL 3.3 context. Registers built-in and procedural meshes, textures and icons.
+  static std::unique_ptr<Renderer> create(std::string& error);
+  ~Renderer() override;
+
+  /// Frame step 7: the 3D world, at poses `alpha` between physics steps.
+  void render(Engine& engine, float alpha) override;
+  /// After the GUI pass: the UI over the frame, then the frame onto the window (framebuffer 0).
+  void finishFrame(Engine& engine);
+  /// The last finished frame, top row first; returns an error or "".
+  std::string readFrame(Rgba8Image& out);
+
+  /// Window drawable size (px); the frame follows it.
+  void setDrawableSize(glm::ivec2 size) { drawable_ = size; }
+  glm::ivec2 drawableSize() const { return drawable_; }
+  /// Share of the drawable's width and height the 3D world renders at (0.25..1); UI stays sharp.
+  void setRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
+
+  MeshLibrary& meshes() { return meshes_; }
+  TextureLibrary& textures() { return textures_; }
+  IconLibrary& icons() { return icons_; }
+  MaterialLibrary& materials() { return materials_; }
+  const RenderStats& stats() const { return scene_.stats(); }
+
+ private:
+  Renderer();
+  MeshLibrary meshes_;
+  TextureLibrary textures_;
+  IconLibrary icons_;
+  MaterialLibrary materials_;
+  SceneRenderer scene_;
+  UiRenderer ui_;
+  RenderTarget frame_, scaled_;
+  glm::ivec2 drawable_{1280, 720};
+  float renderScale_ = 1.0f;
+  bool rendered_ = false;  // the 3D pass ran since the last finish
+};
+
+}  // namespace sky

@@ -1,0 +1,468 @@
+#include "platform/render/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/camera.h"
+#include "platform/core/light.h"
+#include "platform/core/mesh_renderer.h"
+#include "platform/render/body_pose.h"
+#include "platform/render/builtin_meshes.h"
+#include "platform/render/frustum.h"
+#include "platform/render/procedural_mesh.h"
+#include "platform/render/shaders.h"
+
+namespace sky {
+
+namespace {
+
+constexpr int kMaxParticles = 4096;           // drawn per frame, all systems together
+constexpr int kFloatsPerParticleVertex = 10;  // centre xyz, colour rgba, corner xy + half size
+constexpr float kShadowDepthRange = 120.0f;   // m of sun-side depth the shadow box spans
+constexpr float kSkyAmbient = 0.55f;          // share of the horizon colour lighting faces that look up
+const glm::vec3 kGroundBounce{0.26f, 0.24f, 0.21f};  // light bounced up from the ground (linear RGB)
+
+float maxScale(const glm::mat4& m) {
+  return std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                             glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+}
+
+void setVec3(GlProgram& p, const char* name, glm::vec3 v) { glUniform3fv(p.uniform(name), 1, glm::value_ptr(v)); }
+void setVec4(GlProgram& p, const char* name, glm::vec4 v) { glUniform4fv(p.uniform(name), 1, glm::value_ptr(v)); }
+void setMat4(GlProgram& p, const char* name, const glm::mat4& m) {
+  glUniformMatrix4fv(p.uniform(name), 1, GL_FALSE, glm::value_ptr(m));
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(MeshLibrary& meshes, TextureLibrary& textures, MaterialLibrary& materials)
+    : meshes_(meshes), textures_(textures), materials_(materials) {}
+
+SceneRenderer::~SceneRenderer() {
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+  if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
+  if (particleIbo_) glDeleteBuffers(1, &particleIbo_);
+}
+
+bool SceneRenderer::init(std::string& error) {
+  if (!lit_.build("lit", shaders::litVertex, shaders::litFragment, error) ||
+      !shadow_.build("shadow", shaders::shadowVertex, shaders::shadowFragment, error) ||
+      !sky_.build("sky", shaders::skyVertex, shaders::skyFragment, error) ||
+      !particle_.build("particle", shaders::particleVertex, shaders::particleFragment, error))
+    return false;
+  white_.upload(Rgba8Image{1, 1, {255, 255, 255, 255}}, true);
+  glGenVertexArrays(1, &emptyVao_);
+
+  glGenTextures(1, &shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings.shadowMapSize, settings.shadowMapSize, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  // A colour-less framebuffer is complete in GL 3.3 and ES 3.0 once draw buffers are off.
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    error = "shadow map framebuffer is incomplete";
+    return false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  // Particles: one quad (4 vertices, 6 indices) each, indices fixed once.
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glGenBuffers(1, &particleIbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBufferData(GL_ARRAY_BUFFER, kMaxParticles * 4 * kFloatsPerParticleVertex * sizeof(float), nullptr, GL_STREAM_DRAW);
+  std::vector<uint32_t> quadIndices;
+  quadIndices.reserve(kMaxParticles * 6);
+  for (uint32_t q = 0; q < kMaxParticles; ++q)
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) quadIndices.push_back(q * 4 + i);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, quadIndices.size() * sizeof(uint32_t), quadIndices.data(), GL_STATIC_DRAW);
+  const GLsizei stride = kFloatsPerParticleVertex * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, (void*)(7 * sizeof(float)));
+  glBindVertexArray(0);
+  particleVertices_.resize(kMaxParticles * 4 * kFloatsPerParticleVertex);
+  opaque_.reserve(4096);
+  blended_.reserve(1024);
+  lights_.reserve(64);
+  return true;
+}
+
+Camera* SceneRenderer::mainCamera(Engine& engine) const {
+  Camera* best = nullptr;
+  for (Scene* s : {&engine.persistent(), &engine.scene()})
+    for (auto& o : s->objects()) {
+      if (!o->activeInHierarchy()) continue;
+      auto* c = o->getComponent<Camera>();
+      if (c && c->enabled() && (!best || c->depth > best->depth)) best = c;
+    }
+  return best;
+}
+
+GlTexture* SceneRenderer::texture(const std::string& name) {
+  if (name.empty()) return &white_;
+  if (auto it = gpuTextures_.find(name); it != gpuTextures_.end()) return it->second ? it->second.get() : &white_;
+  const Rgba8Image* image = textures_.get(name);
+  std::unique_ptr<GlTexture> t;
+  if (image && image->width > 0 && image->height > 0 &&
+      image->rgba.size() == size_t(image->width) * image->height * 4) {
+    t = std::make_unique<GlTexture>();
+    t->upload(*image, true);
+  }
+  GlTexture* out = t ? t.get() : &white_;
+  gpuTextures_.emplace(name, std::move(t));
+  return out;
+}
+
+const SceneRenderer::Resolved& SceneRenderer::resolve(const MeshRenderer& r) {
+  Resolved& e = resolved_[&r];
+  if (!e.mat || e.mesh != r.mesh || e.params != r.params) {
+    e.mesh = r.mesh;
+    e.params = r.params;
+    e.gpu = nullptr;
+    if (const MeshData* data = meshes_.get(r.mesh, r.params)) {
+      auto& slot = gpuMeshes_[data];
+      if (!slot) {
+        slot = std::make_unique<GpuMesh>();
+        slot->upload(*data, false);
+      }
+      e.gpu = slot.get();
+    }
+  }
+  if (!e.mat || e.material != r.material) {
+    e.material = r.material;
+    e.mat = &materials_.get(r.material);
+    e.texture = texture(e.mat->texture);
+  }
+  return e;
+}
+
+GpuMesh* SceneRenderer::dynamicMesh(ProceduralMesh& p) {
+  Dynamic& d = dynamic_[&p];
+  if (d.owner.get() != &p) {
+    d.owner.reset(&p);
+    d.revision = 0;
+  }
+  if (!d.gpu) d.gpu = std::make_unique<GpuMesh>();
+  if (d.revision != p.revision()) {
+    d.revision = p.revision();
+    scratch_.positions.assign(p.vertices.begin(), p.vertices.end());
+    scratch_.colors.assign(p.colors.begin(), p.colors.end());
+    scratch_.uvs.assign(p.uv.begin(), p.uv.end());
+    scratch_.indices.clear();
+    for (int i : p.triangles) scratch_.indices.push_back(static_cast<uint32_t>(std::max(i, 0)));
+    if (p.normals.size() == p.vertices.size()) scratch_.normals.assign(p.normals.begin(), p.normals.end());
+    else scratch_.computeNormals();
+    d.gpu->upload(scratch_, true);
+  }
+  return d.gpu.get();
+}
+
+void SceneRenderer::forgetSceneCaches(Engine& engine) {
+  // Components of the old scene are gone; their addresses may be reused, so start afresh.
+  if (lastScene_ == &engine.scene()) return;
+  lastScene_ = &engine.scene();
+  resolved_.clear();
+  dynamic_.clear();
+  particles_.clear();
+}
+
+void SceneRenderer::collect(Engine& engine, float alpha, const glm::mat4& viewProjection, glm::vec3 eye, int mask) {
+  opaque_.clear();
+  blended_.clear();
+  const Frustum frustum(viewProjection);
+  for (Scene* s : {&engine.persistent(), &engine.scene()})
+    for (auto& o : s->objects()) {
+      if (!o->activeInHierarchy() || !((mask >> (o->layer & 31)) & 1)) continue;
+      auto* r = o->getComponent<MeshRenderer>();
+      if (!r || !r->enabled()) continue;
+      const Resolved& res = resolve(*r);
+      GpuMesh* mesh = res.gpu;
+      if (auto* p = o->getComponent<ProceduralMesh>(); p && p->enabled()) mesh = dynamicMesh(*p);
+      if (!mesh || !mesh->indexCount()) continue;
+      const glm::mat4 model = drawMatrix(*o, alpha);
+      const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->center(), 1));
+      const float radius = mesh->radius() * maxScale(model);
+      const bool shadows = r->castShadows && res.mat->castShadows && res.mat->blend == BlendMode::Opaque;
+      DrawItem item{mesh, res.mat, res.texture, model, r->color, glm::length(centre - eye), shadows};
+      // Shadow casters just outside the view can still throw shadows into it.
+      const bool visible = frustum.intersectsSphere(centre, radius);
+      if (!visible) {
+        ++stats_.culled;
+        if (!shadows || glm::length(centre - eye) > settings.shadowFocusDistance + settings.shadowRadius * 2) continue;
+        item.distance = -1;  // marks "shadow only"
+      }
+      (res.mat->blend == BlendMode::Opaque ? opaque_ : blended_).push_back(item);
+    }
+  // Fewer state changes: group opaque draws by material, texture and mesh.
+  std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.material != b.material) return a.material < b.material;
+    if (a.texture != b.texture) return a.texture < b.texture;
+    return a.mesh < b.mesh;
+  });
+  std::sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+}
+
+void SceneRenderer::collectLights(Engine& engine, glm::vec3 eye) {
+  lights_.clear();
+  bool haveSun = false;
+  for (Scene* s : {&engine.persistent(), &engine.scene()})
+    for (auto& o : s->objects()) {
+      if (!o->activeInHierarchy()) continue;
+      auto* l = o->getComponent<Light>();
+      if (!l || !l->enabled()) continue;
+      const glm::vec3 color = glm::vec3(l->color) * l->intensity;
+      if (l->type == LightType::Directional) {
+        if (haveSun) continue;
+        haveSun = true;
+        sunDirection_ = -o->transform().forward();  // the sun shines along its forward
+        sunColor_ = color;
+        shadowOn_ = l->shadows;
+        continue;
+      }
+      if (l->intensity <= 0 || l->range <= 0) continue;
+      const glm::vec3 p = o->transform().position();
+      const float cosHalf = l->type == LightType::Spot ? std::cos(glm::radians(l->spotAngle * 0.5f)) : -2.0f;
+      lights_.push_back({glm::vec4(p, l->range), glm::vec4(color, 1), glm::vec4(o->transform().forward(), cosHalf),
+                         glm::length(p - eye) - l->range});
+    }
+  if (!haveSun) {
+    sunDirection_ = glm::normalize(glm::vec3(0.35f, 0.85f, -0.4f));
+    sunColor_ = glm::vec3(1.0f, 0.96f, 0.88f);
+    shadowOn_ = true;
+  }
+  std::sort(lights_.begin(), lights_.end(), [](const LightItem& a, const LightItem& b) { return a.distance < b.distance; });
+  if (lights_.size() > size_t(shaders::kMaxLights)) lights_.resize(shaders::kMaxLights);
+}
+
+void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, settings.shadowMapSize, settings.shadowMapSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);  // thin sheets and open meshes cast too
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  shadow_.use();
+  setMat4(shadow_, "uViewProjection", lightViewProjection);
+  const Frustum box(lightViewProjection);
+  for (const DrawItem& d : opaque_) {
+    if (!d.shadows) continue;
+    const glm::vec3 c = glm::vec3(d.model * glm::vec4(d.mesh->center(), 1));
+    if (!box.intersectsSphere(c, d.mesh->radius() * maxScale(d.model))) continue;
+    setMat4(shadow_, "uModel", d.model);
+    d.mesh->draw();
+    stats_.shadowTriangles += d.mesh->indexCount() / 3;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::drawSky(const glm::mat4& viewProjection, glm::vec3 eye, const Camera& camera) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  sky_.use();
+  setMat4(sky_, "uInverseViewProjection", glm::inverse(viewProjection));
+  setVec3(sky_, "uCameraPosition", eye);
+  setVec3(sky_, "uHorizon", glm::vec3(camera.clearColor));
+  setVec3(sky_, "uZenith", settings.zenith);
+  setVec3(sky_, "uGround", settings.groundColor);
+  setVec3(sky_, "uSunDirection", sunDirection_);
+  setVec3(sky_, "uSunColor", sunColor_);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::drawSurfaces(bool blended, const glm::mat4& viewProjection, glm::vec3 eye) {
+  lit_.use();
+  setMat4(lit_, "uViewProjection", viewProjection);
+  setMat4(lit_, "uShadowMatrix", shadowMatrix_);
+  setVec3(lit_, "uSunDirection", sunDirection_);
+  setVec3(lit_, "uSunColor", sunColor_);
+  setVec3(lit_, "uSkyAmbient", horizon_ * kSkyAmbient);
+  setVec3(lit_, "uGroundAmbient", kGroundBounce);
+  setVec3(lit_, "uCameraPosition", eye);
+  setVec3(lit_, "uFogColor", fogColor_);
+  glUniform1f(lit_.uniform("uFogDensity"), fogDensity_);
+  glUniform1i(lit_.uniform("uTexture"), 0);
+  glUniform1i(lit_.uniform("uShadowMap"), 1);
+  glUniform1i(lit_.uniform("uLightCount"), static_cast<int>(lights_.size()));
+  for (size_t i = 0; i < lights_.size(); ++i) {
+    const int k = static_cast<int>(i);
+    glUniform4fv(lit_.uniform("uLightPosition") + k, 1, glm::value_ptr(lights_[i].position));
+    glUniform4fv(lit_.uniform("uLightColor") + k, 1, glm::value_ptr(lights_[i].color));
+    glUniform4fv(lit_.uniform("uLightSpot") + k, 1, glm::value_ptr(lights_[i].spot));
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  const Material* current = nullptr;
+  const GlTexture* bound = nullptr;
+  for (const DrawItem& d : blended ? blended_ : opaque_) {
+    if (d.distance < 0) continue;  // shadow only
+    if (d.material != current) {
+      current = d.material;
+      const Material& m = *current;
+      glUniform1f(lit_.uniform("uSpecular"), m.specular);
+      glUniform1f(lit_.uniform("uShininess"), m.shininess);
+      glUniform1f(lit_.uniform("uEmissive"), m.emissive);
+      glUniform1f(lit_.uniform("uUvScale"), m.uvScale);
+      glUniform1f(lit_.uniform("uShadowOn"), shadowOn_ && m.receiveShadows ? 1.0f : 0.0f);
+      if (m.doubleSided) glDisable(GL_CULL_FACE);
+      else glEnable(GL_CULL_FACE);
+      if (m.depthOffset > 0) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -m.depthOffset);
+      } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+      }
+      if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    if (d.texture != bound) {
+      bound = d.texture;
+      bound->bind(0);
+    }
+    setMat4(lit_, "uModel", d.model);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    glUniformMatrix3fv(lit_.uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    setVec4(lit_, "uTint", d.tint * d.material->color);
+    d.mesh->draw();
+    ++stats_.drawCalls;
+    stats_.triangles += d.mesh->indexCount() / 3;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::drawParticles(const glm::mat4& view, const glm::mat4& viewProjection) {
+  // Two batches: blended smoke first, then additive flames on top.
+  for (bool additive : {false, true}) {
+    int n = 0;
+    particles_.forEach([&](const std::string& materialName, const Particle& q) {
+      if (n >= kMaxParticles) return;
+      const Material& m = materials_.get(materialName);
+      if ((m.blend == BlendMode::Additive) != additive) return;
+      const float t = q.age / q.lifetime;
+      const float half = 0.5f * q.size * (1.0f + (particles_.growth - 1.0f) * t);
+      glm::vec4 c = q.color * m.color;
+      c.a *= 1.0f - t;
+      static constexpr float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+      float* v = &particleVertices_[size_t(n) * 4 * kFloatsPerParticleVertex];
+      for (const auto& k : corners) {
+        *v++ = q.position.x, *v++ = q.position.y, *v++ = q.position.z;
+        *v++ = c.r, *v++ = c.g, *v++ = c.b, *v++ = c.a;
+        *v++ = k[0], *v++ = k[1], *v++ = half;
+      }
+      ++n;
+    });
+    if (!n) continue;
+    particle_.use();
+    setMat4(particle_, "uViewProjection", viewProjection);
+    setVec3(particle_, "uCameraRight", glm::vec3(view[0][0], view[1][0], view[2][0]));
+    setVec3(particle_, "uCameraUp", glm::vec3(view[0][1], view[1][1], view[2][1]));
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n) * 4 * kFloatsPerParticleVertex * sizeof(float),
+                    particleVertices_.data());
+    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.particles += n;
+  }
+}
+
+void SceneRenderer::render(Engine& engine, float alpha, unsigned framebuffer, glm::ivec2 size) {
+  stats_ = {};
+  forgetSceneCaches(engine);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, size.x, size.y);
+  Camera* camera = mainCamera(engine);
+  if (!camera || size.x <= 0 || size.y <= 0) {
+    glClearColor(0.1f, 0.12f, 0.16f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  const glm::mat4 camWorld = drawMatrix(camera->gameObject(), alpha);
+  const glm::vec3 eye = glm::vec3(camWorld[3]);
+  const glm::vec3 forward = glm::normalize(glm::vec3(camWorld[2]));
+  const glm::vec3 up = glm::normalize(glm::vec3(camWorld[1]));
+  const glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
+  const float aspect = float(size.x) / float(size.y);
+  const glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect,
+                                                std::max(camera->nearClip, 0.01f), std::max(camera->farClip, 1.0f));
+  const glm::mat4 viewProjection = projection * view;
+  horizon_ = glm::vec3(camera->clearColor);
+  fogColor_ = horizon_;
+  // exp² fog: reaches about 90% at `fogReach` of the far clip, so culled pieces fade out unseen.
+  fogDensity_ = 1.5f / (settings.fogReach * std::max(camera->farClip, 1.0f));
+
+  collectLights(engine, eye);
+  particles_.update({&engine.persistent(), &engine.scene()}, engine.time().deltaTime);
+  collect(engine, alpha, viewProjection, eye, camera->cullingMask);
+
+  if (shadowOn_) {
+    // A box around the bike (ahead of the camera), snapped to whole texels so edges don't crawl.
+    const glm::vec3 focus = eye + forward * settings.shadowFocusDistance;
+    const float r = settings.shadowRadius;
+    const glm::vec3 sunUp = std::abs(sunDirection_.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    // The sun's view through the world origin: its rotation alone, so the box can slide in whole texels.
+    const glm::mat4 lightView = glm::lookAtLH(sunDirection_, glm::vec3(0), sunUp);
+    const float texel = 2 * r / settings.shadowMapSize;
+    const glm::vec3 f = glm::vec3(lightView * glm::vec4(focus, 1));
+    const glm::vec2 c{std::round(f.x / texel) * texel, std::round(f.y / texel) * texel};
+    // Looking from the sun, view z grows away from it; the box spans the focus depth both ways.
+    const float half = kShadowDepthRange * 0.5f;
+    const glm::mat4 lightProjection = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, f.z - half, f.z + half);
+    const glm::mat4 lightViewProjection = lightProjection * lightView;
+    shadowPass(lightViewProjection);
+    const glm::mat4 toTexture = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+    shadowMatrix_ = toTexture * lightViewProjection;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, size.x, size.y);
+  }
+
+  glClear(GL_DEPTH_BUFFER_BIT);
+  drawSky(viewProjection, eye, *camera);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  glCullFace(GL_BACK);
+  // The world is left-handed (x right, y up, z forward), so triangles whose cross(b - a, c - a)
+  // points outward show clockwise on screen.
+  glFrontFace(GL_CW);
+  drawSurfaces(false, viewProjection, eye);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  drawSurfaces(true, viewProjection, eye);
+  glDisable(GL_CULL_FACE);
+  drawParticles(view, viewProjection);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+}  // namespace sky

@@ -1,0 +1,121 @@
+#pragma once
+// Draws the 3D world of the loaded and persistent scenes from the main camera: sky gradient,
+// shadowed sun, ambient, point and spot lights, fog, opaque then blended surfaces, particles.
+// Caches survive frames, so a steady frame allocates nothing.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/ref.h"
+#include "platform/render/gl_program.h"
+#include "platform/render/gl_texture.h"
+#include "platform/render/gpu_mesh.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_library.h"
+#include "platform/render/particle_simulator.h"
+#include "platform/render/texture_library.h"
+
+namespace sky {
+
+class Camera;
+class MeshRenderer;
+class ProceduralMesh;
+
+/// What the last frame drew (for benchmarks and tests).
+struct RenderStats {
+  int drawCalls = 0;
+  long triangles = 0;        ///< camera pass
+  long shadowTriangles = 0;  ///< shadow pass
+  int culled = 0;            ///< mesh renderers outside the view
+  int particles = 0;
+};
+
+struct SceneRenderSettings {
+  int shadowMapSize = 1024;          ///< shadow map texels a side
+  float shadowFocusDistance = 6.0f;  ///< shadow box centre ahead of the main camera (m): the bike
+  float shadowRadius = 22.0f;        ///< half size of the shadowed box around that point (m)
+  float fogReach = 0.9f;             ///< fraction of the camera's far clip where fog is near full
+  glm::vec3 zenith{0.16f, 0.32f, 0.68f};     ///< sky colour straight up (linear RGB)
+  glm::vec3 groundColor{0.36f, 0.38f, 0.33f};  ///< colour below the horizon (linear RGB)
+};
+
+class SceneRenderer {
+ public:
+  SceneRenderer(MeshLibrary& meshes, TextureLibrary& textures, MaterialLibrary& materials);
+  ~SceneRenderer();
+  /// Compiles shaders and makes GPU objects; false with `error` on a driver problem.
+  bool init(std::string& error);
+  /// Draws into `framebuffer` (0 = window) of `size` pixels.
+  void render(Engine& engine, float alpha, unsigned framebuffer, glm::ivec2 size);
+  const RenderStats& stats() const { return stats_; }
+  SceneRenderSettings settings;
+
+ private:
+  struct Resolved {  // a MeshRenderer's looked-up mesh and material, re-checked each frame
+    std::string mesh, material;
+    std::vector<float> params;
+    GpuMesh* gpu = nullptr;
+    const Material* mat = nullptr;
+    GlTexture* texture = nullptr;
+  };
+  struct Dynamic {  // a ProceduralMesh's upload
+    Ref<ProceduralMesh> owner;
+    uint64_t revision = 0;
+    std::unique_ptr<GpuMesh> gpu;
+  };
+  struct DrawItem {
+    const GpuMesh* mesh;
+    const Material* material;
+    const GlTexture* texture;
+    glm::mat4 model;
+    glm::vec4 tint;
+    float distance;   // to the camera (m), for blended order
+    bool shadows;
+  };
+  struct LightItem {
+    glm::vec4 position, color, spot;
+    float distance;
+  };
+
+  Camera* mainCamera(Engine& engine) const;
+  void collect(Engine& engine, float alpha, const glm::mat4& viewProjection, glm::vec3 eye, int mask);
+  const Resolved& resolve(const MeshRenderer& r);
+  GpuMesh* dynamicMesh(ProceduralMesh& p);
+  GlTexture* texture(const std::string& name);
+  void collectLights(Engine& engine, glm::vec3 eye);
+  void shadowPass(const glm::mat4& lightViewProjection);
+  void drawSky(const glm::mat4& viewProjection, glm::vec3 eye, const Camera& camera);
+  void drawSurfaces(bool blended, const glm::mat4& viewProjection, glm::vec3 eye);
+  void drawParticles(const glm::mat4& view, const glm::mat4& viewProjection);
+  void forgetSceneCaches(Engine& engine);
+
+  MeshLibrary& meshes_;
+  TextureLibrary& textures_;
+  MaterialLibrary& materials_;
+  GlProgram lit_, shadow_, sky_, particle_;
+  GlTexture white_;
+  GLuint shadowFbo_ = 0, shadowTexture_ = 0, emptyVao_ = 0;
+  GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
+  std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> gpuMeshes_;
+  std::unordered_map<const MeshRenderer*, Resolved> resolved_;
+  std::unordered_map<const ProceduralMesh*, Dynamic> dynamic_;
+  std::unordered_map<std::string, std::unique_ptr<GlTexture>> gpuTextures_;
+  std::vector<DrawItem> opaque_, blended_;
+  std::vector<LightItem> lights_;
+  std::vector<float> particleVertices_;
+  MeshData scratch_;
+  ParticleSimulator particles_;
+  const Scene* lastScene_ = nullptr;
+  glm::vec3 sunDirection_{0.4f, 0.8f, 0.3f}, sunColor_{1.0f};
+  glm::vec3 horizon_{0.6f}, fogColor_{0.6f};
+  float fogDensity_ = 0.001f;
+  glm::mat4 shadowMatrix_{1};
+  bool shadowOn_ = false;
+  RenderStats stats_;
+};
+
+}  // namespace sky
