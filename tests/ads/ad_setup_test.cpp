@@ -2,6 +2,8 @@
 // and the ad templates as content.
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 
 #include "ads/AdViewScene.h"
@@ -144,6 +146,46 @@ TEST_F(TemplateTest, AdTemplatesBuildWithEveryIdSet) {
   EXPECT_TRUE(menuAds->getComponentInChildren<ads::AdViewScene>(true));
   EXPECT_TRUE(menuAds->getComponentInChildren<ads::RewardedVideoAdScene>(true));
   EXPECT_TRUE(menuAds->getComponentInChildren<ads::InterstitialAdScene>(true));
+}
+
+}  // namespace
+}  // namespace adstest
+
+namespace adstest {
+namespace {
+
+TEST_F(TemplateTest, MenuSceneWithTheTemplatesKeepsOneManagerAcrossMenuLoads) {
+  startScripted();
+  sky::ContentLibrary content(*engine, SKY_TEST_CONTENT_DIR);
+  const std::string file = ::testing::TempDir() + "ads_menu_scene.json";
+  {
+    std::ofstream out(file);
+    out << R"({ "name": "menu", "objects": [ { "template": "ads/ad_manager" }, { "template": "ads/second_network" } ] })";
+  }
+  auto loadMenuFile = [&] {
+    std::string error;
+    ASSERT_TRUE(engine->loadSceneNow(
+        1, [&](sky::Scene& s, std::string& e) { return content.buildSceneFile(s, file, e); }, &error))
+        << error;
+    frames(2);
+  };
+  loadMenuFile();
+  ASSERT_TRUE(ads::AdsManager::Instance.get());
+  EXPECT_EQ(&ads::AdsManager::Instance->gameObject().scene(), &engine->persistent());
+  EXPECT_EQ(primary->banners.size(), 2u);
+  EXPECT_EQ(rewarded().loadedUnits, std::vector<std::string>{"local-rewarded-video"});
+  ASSERT_TRUE(ads::AdViewScene::Instance.get());
+  ads::AdViewScene::Instance->LoadBanner();
+  EXPECT_EQ(second->banners.at(0)->placementId, "local-second-banner");
+
+  ASSERT_TRUE(engine->loadSceneNow(2, [](sky::Scene&, std::string&) { return true; }));
+  frames(1);
+  ASSERT_TRUE(ads::AdsManager::Instance.get()) << "the manager outlives the menu";
+  EXPECT_FALSE(ads::AdViewScene::Instance.get()) << "the menu's behaviours do not";
+  loadMenuFile();
+  EXPECT_EQ(engine->findObjectsOfType<ads::AdsManager>().size(), 1u);
+  EXPECT_EQ(primary->banners.size(), 2u);
+  std::remove(file.c_str());
 }
 
 }  // namespace
