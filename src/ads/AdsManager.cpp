@@ -218,7 +218,8 @@ void AdsManager::subscribeRewardedVideo(sky::RewardedVideoAd& v) {
         RequestRewardBasedVideo(rewardedVideoID);
       })),
   };
-  unsubscribe_.push_back([&v, ids] {
+  // Holding the network keeps the singleton alive for the unsubscribe.
+  unsubscribe_.push_back([network = networks_->primary, &v, ids] {
     v.onAdLoaded.unsubscribe(ids[0]);
     v.onAdFailedToLoad.unsubscribe(ids[1]);
     v.onAdOpening.unsubscribe(ids[2]);

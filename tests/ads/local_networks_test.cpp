@@ -113,6 +113,20 @@ TEST_F(LocalTest, RewardedVideoCountsDownOnRealTimeAndRewardsOnlyWhenWatched) {
   EXPECT_EQ(rewards, 1);
 }
 
+TEST_F(LocalTest, HouseVideoClosedAtOnceOrMidwayIsNotWatched) {
+  start();
+  for (int framesBeforeClose : {0, 3}) {
+    SCOPED_TRACE(framesBeforeClose);
+    std::vector<bool> ends;
+    sky::HouseAdOverlay* o = sky::openHouseAd(*engine, {}, 0.5f, [&](bool watched) { ends.push_back(watched); });
+    frames(framesBeforeClose);
+    o->close();
+    o->close();  // a second press after the end does nothing
+    EXPECT_EQ(ends, std::vector<bool>{false});
+    frames(1);
+  }
+}
+
 TEST_F(LocalTest, BannerAppearsOnlyWhenLoadedAndShown) {
   start();
   auto network = std::make_shared<sky::LocalPrimaryNetwork>(*engine, config);

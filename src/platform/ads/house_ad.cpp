@@ -99,7 +99,10 @@ void HouseAdOverlay::Update() {
   if (remaining_ <= 0.0f) end(true);
 }
 
-void HouseAdOverlay::close() { end(countdownSeconds <= 0.0f || remaining_ <= 0.0f); }
+void HouseAdOverlay::close() {
+  // A video closed before its first frame has not been watched either.
+  end(countdownSeconds <= 0.0f || (started() && remaining_ <= 0.0f));
+}
 
 void HouseAdOverlay::end(bool watched) {
   if (ended_) return;
