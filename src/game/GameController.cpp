@@ -1,0 +1,211 @@
+#include "game/GameController.h"
+
+#include <spdlog/spdlog.h>
+
+#include "ads/AdsManager.h"
+#include "bike/BikeControl.h"
+#include "game/level_tables.h"
+#include "menu/mainmenu.h"
+#include "platform/core/engine.h"
+#include "platform/core/time.h"
+#include "platform/math/rotation.h"
+#include "platform/prefs/pref_store.h"
+
+namespace game {
+
+namespace {
+constexpr float kNearlyStopped = 0.0001f;  // time scale behind the pause, failure and continue panels
+
+ads::AdsManager* adManager(sky::Engine& e) { return ads::AdsManager::live(e); }
+int level() { return menu::mainmenu::lvl; }
+}  // namespace
+
+void GameController::reflect(sky::Reflect<GameController>& r) {
+  r.field("player", &GameController::player)
+      .field("po", &GameController::po)
+      .field("mycar", &GameController::mycar)
+      .field("ui", &GameController::ui)
+      .field("rcc_cam", &GameController::rcc_cam)
+      .field("wheelGlow", &GameController::wheelGlow)
+      .field("btnGlow", &GameController::btnGlow)
+      .field("timer", &GameController::timer)
+      .field("begineer_Reward", &GameController::begineer_Reward)
+      .field("inter_200", &GameController::inter_200)
+      .field("professional_350", &GameController::professional_350)
+      .field("heat_on_wheels150", &GameController::heat_on_wheels150)
+      .field("load", &GameController::load)
+      .field("win_btns", &GameController::win_btns)
+      .field("watch_video", &GameController::watch_video)
+      .field("circle_image", &GameController::circle_image)
+      .field("loading", &GameController::loading)
+      .field("main_menu", &GameController::main_menu)
+      .field("pos", &GameController::pos)
+      .field("lvls", &GameController::lvls)
+      .field("blocks", &GameController::blocks)
+      .field("cars", &GameController::cars)
+      .field("c", &GameController::c)
+      .field("reward", &GameController::reward)
+      .field("au", &GameController::au)
+      .field("coinsSound", &GameController::coinsSound)
+      .field("btn", &GameController::btn)
+      .field("pause_sound", &GameController::pause_sound)
+      .field("crntTime", &GameController::crntTime)
+      .field("lvlnotext", &GameController::lvlnotext)
+      .field("sounds", &GameController::sounds)
+      .field("LevelTime", &GameController::LevelTime)
+      .field("target", &GameController::target)
+      .op("fail", &GameController::fail)
+      .op("pause", &GameController::pause)
+      .op("resume", &GameController::resume)
+      .op("home", &GameController::home)
+      .op("restart", &GameController::restart)
+      .op("next", &GameController::next)
+      .op("steering_", &GameController::steering_)
+      .op("wheel_", &GameController::wheel_)
+      .op("dely", &GameController::dely)
+      .op("win", &GameController::win)
+      .op("level_complete", &GameController::level_complete)
+      .op("bodyCounter", &GameController::bodyCounter)
+      .op("winbtn", &GameController::winbtn)
+      .op("close_begineer", &GameController::close_begineer)
+      .op("Watch_video_yes", &GameController::Watch_video_yes)
+      .op("no_video", &GameController::no_video)
+      .op("reward_video", &GameController::reward_video);
+}
+
+void GameController::Awake() { LevelTime = menu::mainmenu::currentTime; }
+
+void GameController::Start() {
+  if (prefs().getInt("Removeads") == 0)
+    if (auto* a = adManager(engine())) a->hideBanner();
+  if (auto* t = lvlnotext.get()) t->text = "LEVEL : " + std::to_string(level());
+  total = 0;
+  ins = this;
+  time().timeScale = 1.0f;
+  iswin = false;
+  isLevelFail = false;
+  // The ad manager finishes rewarded videos through this hook, on the main thread.
+  ads::AdsManager::onRewardedVideoFinished = [] {
+    if (auto* gc = GameController::ins.get()) gc->Watch_video_yes();
+  };
+  blocks.assign(lvls.size(), {});
+  if (lvls.empty()) return;
+  buildCourse(level());
+}
+
+void GameController::buildCourse(int lvl) {
+  // A scripted run can name any level; outside the list there is no course to build.
+  if (lvl < 1 || lvl > static_cast<int>(lvls.size())) {
+    spdlog::error("level {} has no course (levels are 1 to {}); nothing is built", lvl, lvls.size());
+    return;
+  }
+  sky::GameObject* course = lvls[lvl - 1].get();
+  sky::GameObject* anchor = po.get();
+  if (!course || !anchor) return;
+  sky::GameObject* copy = engine().instantiate(*course, anchor->transform().position(), glm::quat(1, 0, 0, 0));
+  blocks[0] = copy;
+  // Roll about world z, then pitch about world x, then yaw about world y.
+  copy->transform().rotate(courseRotation(lvl), sky::Space::World);
+}
+
+void GameController::Update() {
+  if (iswin) win();
+  if (isLevelFail) fail();
+  if (auto* t = crntTime.get()) t->text = clockText(LevelTime);
+  if (LevelTime > 0.0f) LevelTime += time().deltaTime;
+}
+
+void GameController::fail() {
+  for (size_t i = 0; i < main_menu.size(); ++i) {
+    sky::GameObject* panel = main_menu[i].get();
+    if (!panel) continue;
+    if (i != 1) {
+      panel->setActive(false);
+    } else if (!panel->activeSelf()) {
+      panel->setActive(true);
+      if (auto* a = adManager(engine())) {
+        a->Levelcomplete();
+        a->showRectBanner();
+      }
+    }
+  }
+  time().timeScale = kNearlyStopped;
+  isLevelFail = false;
+}
+
+void GameController::playOnce(const sky::AudioClip& clip) {
+  if (auto* a = au.get()) a->playOneShot(clip, 1.0f);
+}
+
+void GameController::engineSounds(bool on) {
+  bike::BikeControl* b = bike::BikeControl::ins.get();
+  if (!b) return;
+  for (auto* s : {b->bikeSounds.IdleEngine.get(), b->bikeSounds.LowEngine.get(), b->bikeSounds.HighEngine.get()})
+    if (s) s->setEnabled(on);
+}
+
+void GameController::pause() {
+  if (auto* a = adManager(engine())) {
+    a->Levelcomplete();
+    a->showRectBanner();
+  }
+  playOnce(pause_sound);
+  engineSounds(false);
+  time().timeScale = kNearlyStopped;
+  if (main_menu.size() > 2)
+    if (auto* p = main_menu[2].get()) p->setActive(true);
+}
+
+void GameController::resume() {
+  engineSounds(true);
+  playOnce(btn);
+  time().timeScale = 1.0f;
+  if (auto* a = adManager(engine())) a->hideRectBanner();
+  if (main_menu.size() > 2)
+    if (auto* p = main_menu[2].get()) p->setActive(false);
+}
+
+void GameController::home() {
+  playOnce(btn);
+  if (auto* a = adManager(engine())) a->hideRectBanner();
+  engine().loadScene(1);
+}
+
+void GameController::restart() {
+  playOnce(btn);
+  if (auto* a = adManager(engine())) a->hideRectBanner();
+  engine().loadScene(engine().loadedSceneIndex());
+}
+
+void GameController::next() {
+  playOnce(btn);
+  if (level() == kLevelCount) {
+    home();
+    return;
+  }
+  if (auto* a = adManager(engine())) a->hideRectBanner();
+  if (auto* l = loading.get()) l->setActive(true);
+  level_complete();
+  menu::mainmenu::lvl += 1;
+  engine().loadScene(engine().loadedSceneIndex());
+}
+
+void GameController::steering_() {
+  playOnce(btn);
+  if (auto* g = wheelGlow.get())
+    if (auto* b = g->getComponent<sky::Button>()) b->interactable = true;
+  if (auto* g = btnGlow.get())
+    if (auto* b = g->getComponent<sky::Button>()) b->interactable = false;
+}
+
+void GameController::wheel_() {
+  playOnce(btn);
+  if (auto* g = wheelGlow.get())
+    if (auto* b = g->getComponent<sky::Button>()) b->interactable = false;
+  if (auto* g = btnGlow.get())
+    if (auto* b = g->getComponent<sky::Button>()) b->interactable = true;
+}
+
+void GameController::dely() { sounds = engine().find("Sounds"); }
+
+}  // namespace game

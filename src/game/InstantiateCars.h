@@ -1,0 +1,47 @@
+#pragma once
+// Bike spawning: the gameplay scene's spawner creates the selected bike when it
+// is ready to ride; LoadCars shows the model of the highest ready bike.
+#include <vector>
+
+#include "platform/core/behaviour.h"
+
+namespace game {
+
+class InstantiateCars : public sky::Behaviour {
+ public:
+  sky::Ref<sky::GameObject> mycar;   ///< bike 1 template
+  sky::Ref<sky::GameObject> po;      ///< spawn anchor: position and orientation of the bike
+  sky::Ref<sky::GameObject> mycar1;  ///< bike 2 template
+  sky::Ref<sky::GameObject> mycar2;  ///< bike 3
+  sky::Ref<sky::GameObject> mycar3;  ///< bike 4
+  sky::Ref<sky::GameObject> mycar4;  ///< bike 5
+  sky::Ref<sky::GameObject> mycar5;  ///< bike 6
+  sky::Ref<sky::GameObject> mycar6;  ///< bike 7
+  static inline sky::Ref<InstantiateCars> ins;  ///< the live spawner; nothing reads it
+
+  void Start() override;
+  void Update() override {}
+
+  static void reflect(sky::Reflect<InstantiateCars>& r) {
+    r.field("mycar", &InstantiateCars::mycar)
+        .field("po", &InstantiateCars::po)
+        .field("mycar1", &InstantiateCars::mycar1)
+        .field("mycar2", &InstantiateCars::mycar2)
+        .field("mycar3", &InstantiateCars::mycar3)
+        .field("mycar4", &InstantiateCars::mycar4)
+        .field("mycar5", &InstantiateCars::mycar5)
+        .field("mycar6", &InstantiateCars::mycar6);
+  }
+};
+
+class LoadCars : public sky::Behaviour {
+ public:
+  std::vector<sky::Ref<sky::GameObject>> cars;  ///< entry N − 1 is bike N's model
+
+  void Start() override;
+  void Update() override {}
+
+  static void reflect(sky::Reflect<LoadCars>& r) { r.field("cars", &LoadCars::cars); }
+};
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#include "game/level_start.h"
+
+#include <string>
+
+#include "menu/lerp_cam_main.h"
+#include "menu/mainmenu.h"
+#include "platform/core/engine.h"
+#include "platform/prefs/pref_store.h"
+
+namespace game {
+
+int prepareLevelStart(sky::Engine& engine, int level, int bike) {
+  menu::mainmenu::lvl = level;
+  menu::lerp_cam_main::i = bike;
+  // As the garage leaves a bought bike: owned and ready.
+  if (bike >= 0 && bike < 7) {
+    engine.prefs().setInt("car" + std::to_string(bike + 1), 1);
+    engine.prefs().setInt("c" + std::to_string(bike + 1), 1);
+    engine.prefs().save();
+  }
+  return kGameplayScene;
+}
+
+}  // namespace game

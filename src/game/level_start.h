@@ -1,0 +1,17 @@
+#pragma once
+// Starting a level directly (skyramp --level N --bike I): the same static values
+// and store keys the menu and garage set, then the gameplay scene.
+namespace sky {
+class Engine;
+}
+
+namespace game {
+
+/// Scene index of the gameplay scene.
+constexpr int kGameplayScene = 2;
+
+/// Sets the current level and the selected bike, makes that bike owned and ready in the
+/// store, and returns the gameplay scene's index.
+int prepareLevelStart(sky::Engine& engine, int level, int bike);
+
+}  // namespace game
