@@ -160,7 +160,7 @@ TEST_F(TemplateTest, MenuSceneWithTheTemplatesKeepsOneManagerAcrossMenuLoads) {
   const std::string file = ::testing::TempDir() + "ads_menu_scene.json";
   {
     std::ofstream out(file);
-    out << R"({ "name": "menu", "objects": [ { "template": "ads/ad_manager" }, { "template": "ads/second_network" } ] })";
+    out << R"({ "name": "menu", "objects": [ { "template": "ads/ad_manager", "id": "ads" }, { "template": "ads/second_network" } ] })";
   }
   auto loadMenuFile = [&] {
     std::string error;
