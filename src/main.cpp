@@ -6,6 +6,8 @@
 #include "platform/app/app.h"
 #include "platform/audio/openal_backend.h"
 #include "platform/core/engine.h"
+#include "platform/render/procedural_mesh.h"
+#include "platform/window/window_frontend.h"
 
 #include <spdlog/spdlog.h>
 
@@ -37,10 +39,12 @@ int main(int argc, char** argv) {
     camera::registerCameraTypes(types);
     sky::registerPlatformAdsTypes(types);
     ads::registerAdsTypes(types);
+    sky::registerRenderTypes(types);
   };
   hooks.install = [](sky::Engine& engine, const sky::AppOptions& opts) {
     installAudio(engine, opts);
     sky::installAds(engine, sky::makeLocalAdNetworks(engine));  // house ads stand in for the ad SDKs
   };
+  hooks.makeFrontend = sky::makeWindowFrontend;
   return sky::runApp(argc, argv, hooks);
 }

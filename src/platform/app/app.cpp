@@ -102,6 +102,7 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   if (!opts.headless) {
     std::string why;
     if (hooks.makeFrontend) frontend = hooks.makeFrontend(engine, opts, why);
+    if (frontend) frontend->focusLost = [&engine, &hooks] { if (hooks.onFocusLost) hooks.onFocusLost(engine); };
     if (!frontend) {
       if (!why.empty()) {
         std::fprintf(stderr, "skyramp: %s\n", why.c_str());

@@ -42,6 +42,8 @@ class Frontend {
   virtual void present(Engine& engine) = 0;
   /// Writes a PNG of the last frame; returns an error message or "".
   virtual std::string screenshot(const std::filesystem::path& file) = 0;
+  /// Set by the shell: the frontend calls it when the window loses focus (after releasing keys).
+  std::function<void()> focusLost;
 };
 
 /// What the game plugs into the shell.
@@ -53,6 +55,8 @@ struct GameHooks {
   std::function<int(Engine&, const AppOptions&)> startScene;
   /// Builds a frontend (window); null when there is no display or none is built.
   std::function<std::unique_ptr<Frontend>(Engine&, const AppOptions&, std::string& error)> makeFrontend;
+  /// Optional: the window lost focus during play (the game opens its pause panel).
+  std::function<void(Engine&)> onFocusLost;
 };
 
 /// Runs the game; returns the process exit code.

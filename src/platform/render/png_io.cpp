@@ -1,8 +1,6 @@
 #include "platform/render/png_io.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_ONLY_PNG
+// Debian's libstb carries the implementations (Dear ImGui links it too).
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 

@@ -1,0 +1,40 @@
+#include "platform/window/frame_stats.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include <fmt/format.h>
+
+namespace sky {
+
+FrameStats summarizeFrames(const std::vector<double>& frameMs) {
+  FrameStats s;
+  s.frames = static_cast<int>(frameMs.size());
+  if (frameMs.empty()) return s;
+  std::vector<double> sorted = frameMs;
+  std::sort(sorted.begin(), sorted.end());
+  const size_t n = sorted.size();
+  s.medianMs = n % 2 ? sorted[n / 2] : 0.5 * (sorted[n / 2 - 1] + sorted[n / 2]);
+  // Nearest-rank percentile: the smallest value with at least 99% of frames at or below it.
+  const size_t rank = static_cast<size_t>(std::ceil(0.99 * double(n)));
+  s.p99Ms = sorted[std::clamp<size_t>(rank, 1, n) - 1];
+  const double total = std::accumulate(sorted.begin(), sorted.end(), 0.0);
+  s.fps = total > 0 ? 1000.0 * double(n) / total : 0;
+  return s;
+}
+
+std::string benchLine(const FrameStats& s) {
+  return fmt::format("bench: frames {}, median ms {:.2f}, p99 ms {:.2f}, fps {:.1f}, peak MB {:.1f}", s.frames,
+                     s.medianMs, s.p99Ms, s.fps, s.peakMegabytes);
+}
+
+double peakResidentMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;  // Linux reports kilobytes
+}
+
+}  // namespace sky

@@ -1,0 +1,185 @@
+#include "platform/window/window_frontend.h"
+
+#include <SDL.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "platform/app/app.h"
+#include "platform/core/engine.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/render/png_io.h"
+#include "platform/render/renderer.h"
+#include "platform/window/frame_stats.h"
+#include "platform/window/sdl_input.h"
+#include "platform/window/window.h"
+
+namespace sky {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float kFirstFrameSeconds = 1.0f / 60.0f;  // before any frame has been timed
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;    // one frame at 60 Hz
+constexpr int kScaleProbeFrames = 45;               // frames timed on first start, after a warm-up
+constexpr int kScaleProbeWarmup = 15;               // frames skipped (scene load, shader compile)
+
+class WindowFrontend final : public Frontend {
+ public:
+  WindowFrontend(std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer, const AppOptions& o)
+      : window_(std::move(window)), renderer_(std::move(renderer)), benchFrames_(o.benchFrames) {
+    // Scripted and benchmark runs keep a stored scale but never measure, so they repeat.
+    probeScale_ = o.benchFrames < 0 && o.frames < 0 && o.script.empty();
+    if (benchFrames_ > 0) frameMs_.reserve(size_t(benchFrames_));
+  }
+
+  ~WindowFrontend() override = default;
+
+  void attach(Engine& engine) {
+    engine.setRenderer(renderer_.get());
+    PrefStore& prefs = engine.prefs();
+    if (prefs.hasKey(kRenderScaleKey)) {
+      renderer_->setRenderScale(std::clamp(prefs.getInt(kRenderScaleKey), 25, 100) / 100.0f);
+      probeScale_ = false;
+    }
+    syncSize(engine);
+  }
+
+  bool pumpEvents(Engine& engine) override {
+    Input& in = engine.input();
+    input_.beginFrame(in);
+    if (benchFrames_ > 0 && presented_ == 0) in.keyDown("Up");  // the scripted rider holds the throttle
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) open = false;
+      if (e.type == SDL_WINDOWEVENT) windowEvent(engine, e.window);
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && fullscreenKey(e.key.keysym)) window_->toggleFullscreen();
+      input_.handle(e, in, window_->drawableSize(), windowSize());
+    }
+    input_.endFrame(in);
+    syncSize(engine);
+    if (benchFrames_ > 0 && presented_ >= benchFrames_) {
+      finishBench();
+      return false;
+    }
+    return open;
+  }
+
+  float frameSeconds() override {
+    const auto now = Clock::now();
+    float s = started_ ? std::chrono::duration<float>(now - last_).count() : kFirstFrameSeconds;
+    started_ = true;
+    last_ = now;
+    return s;
+  }
+
+  void present(Engine& engine) override {
+    renderer_->finishFrame(engine);
+    window_->swap();
+    const auto now = Clock::now();
+    if (presented_ == 0) spdlog::info("first frame drawn ({} driver)", window_->driver());
+    if (presented_ > 0) {
+      const double ms = std::chrono::duration<double, std::milli>(now - lastPresent_).count();
+      if (benchFrames_ > 0) frameMs_.push_back(ms);
+      if (probeScale_) probe(engine, ms);
+    }
+    lastPresent_ = now;
+    ++presented_;
+  }
+
+  std::string screenshot(const std::filesystem::path& file) override {
+    std::string error = renderer_->readFrame(shot_);
+    if (!error.empty()) return file.string() + ": " + error;
+    return writePng(file, shot_);
+  }
+
+ private:
+  glm::ivec2 windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_->handle(), &w, &h);
+    return {w, h};
+  }
+
+  static bool fullscreenKey(const SDL_Keysym& k) {
+    return k.sym == SDLK_F11 || ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT));
+  }
+
+  void syncSize(Engine& engine) {
+    const glm::ivec2 size = glm::max(window_->drawableSize(), glm::ivec2(1));
+    engine.input().setScreenSize(size);
+    renderer_->setDrawableSize(size);
+  }
+
+  void windowEvent(Engine& engine, const SDL_WindowEvent& w) {
+    if (w.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
+    // Keys held while another window takes focus would stay down for ever; let go, then pause.
+    input_.releaseAll(engine.input());
+    if (focusLost) focusLost();
+  }
+
+  // First start: time a few frames at full scale and settle on a scale that keeps 60 Hz.
+  void probe(Engine& engine, double ms) {
+    if (presented_ <= kScaleProbeWarmup) return;
+    probeMs_.push_back(ms);
+    if (static_cast<int>(probeMs_.size()) < kScaleProbeFrames) return;
+    probeScale_ = false;
+    const double median = summarizeFrames(probeMs_).medianMs;
+    int percent = 100;
+    if (median > kFrameBudgetMs * 1.15) percent = median > kFrameBudgetMs * 2 ? 50 : 75;
+    renderer_->setRenderScale(percent / 100.0f);
+    engine.prefs().setInt(kRenderScaleKey, percent);
+    spdlog::info("render scale {}% chosen from a median frame of {:.1f} ms", percent, median);
+  }
+
+  void finishBench() {
+    FrameStats s = summarizeFrames(frameMs_);
+    s.peakMegabytes = peakResidentMegabytes();
+    std::fflush(stderr);
+    std::printf("%s\n", benchLine(s).c_str());
+    std::fflush(stdout);
+    benchFrames_ = -1;
+  }
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  SdlInput input_;
+  long benchFrames_;
+  long presented_ = 0;
+  bool started_ = false, probeScale_ = false;
+  Clock::time_point last_, lastPresent_;
+  std::vector<double> frameMs_, probeMs_;
+  Rgba8Image shot_;
+};
+
+}  // namespace
+
+std::unique_ptr<Frontend> makeWindowFrontend(Engine& engine, const AppOptions& o, std::string& error) {
+  WindowSettings settings;
+  if (!o.size.empty() && !parseWindowSize(o.size, settings.width, settings.height)) {
+    error = "--size \"" + o.size + "\": expected WIDTHxHEIGHT in pixels, such as 1280x720";
+    return nullptr;
+  }
+  if (o.windowed && o.fullscreen) {
+    error = "--windowed and --fullscreen exclude each other; pick one";
+    return nullptr;
+  }
+  settings.fullscreen = o.fullscreen;
+  settings.vsync = o.benchFrames < 0;  // benchmarks measure the frame, not the display
+  // Touches arrive as finger events only; mouse clicks stay mouse clicks.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  auto window = Window::open(settings, error);
+  if (!window) return nullptr;
+  auto renderer = Renderer::create(error);
+  if (!renderer) return nullptr;
+  auto frontend = std::make_unique<WindowFrontend>(std::move(window), std::move(renderer), o);
+  frontend->attach(engine);
+  return frontend;
+}
+
+}  // namespace sky

@@ -1,0 +1,21 @@
+#pragma once
+// The game's window frontend: SDL window and input, the GL renderer, screenshots,
+// fullscreen toggling, focus handling, the benchmark ride and the render-scale choice.
+#include <memory>
+#include <string>
+
+namespace sky {
+
+class Engine;
+class Frontend;
+struct AppOptions;
+
+/// Opens the window and renderer (GameHooks::makeFrontend). Null with `error` when there is
+/// no display (the message says how to run it without one) or the options are bad.
+std::unique_ptr<Frontend> makeWindowFrontend(Engine& engine, const AppOptions& options, std::string& error);
+
+/// Prefs key of the render scale the game chose on its first start (percent, 25..100). An
+/// engine key: the game's own keys never start with "engine.".
+inline constexpr const char* kRenderScaleKey = "engine.renderScale";
+
+}  // namespace sky
