@@ -74,6 +74,7 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
     return cli.exit(e);
   }
   if (opts.dataDir.empty()) opts.dataDir = defaultDataFolder();
+  if (opts.checkContent) opts.headless = true;  // a check opens no window and no sound device
 
   std::unique_ptr<PrefStore> prefs;
   if (opts.checkContent) {
