@@ -24,6 +24,7 @@ class PhysicsWorld;
 class Rigidbody;
 namespace physics_detail {
 struct ColliderProxy;
+struct WorldImpl;
 }
 
 class Collider : public Component {
@@ -48,6 +49,8 @@ class Collider : public Component {
   /// Builds the Bullet shape at world scale `scale`; nullptr when the shape has no volume.
   /// Internal to the physics world; `dynamicBody` is true when it will move as a dynamic body.
   virtual btCollisionShape* createShape(glm::vec3 scale, bool dynamicBody) const = 0;
+  /// Centre of the shape built by createShape, in the object's frame before scaling (m).
+  virtual glm::vec3 shapeCenter() const { return glm::vec3(0.0f); }
 
  protected:
   void onEnable() override;
@@ -56,6 +59,7 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   friend struct physics_detail::ColliderProxy;
+  friend struct physics_detail::WorldImpl;
   PhysicsWorld* world_ = nullptr;
   physics_detail::ColliderProxy* proxy_ = nullptr;
 };
@@ -67,6 +71,7 @@ class BoxCollider : public Collider {
   glm::vec3 size{1.0f};    ///< full edge lengths (m)
 
   btCollisionShape* createShape(glm::vec3 scale, bool dynamicBody) const override;
+  glm::vec3 shapeCenter() const override { return center; }
   static void reflect(Reflect<BoxCollider>& r);
 };
 
@@ -77,6 +82,7 @@ class SphereCollider : public Collider {
   float radius = 0.5f;     ///< (m)
 
   btCollisionShape* createShape(glm::vec3 scale, bool dynamicBody) const override;
+  glm::vec3 shapeCenter() const override { return center; }
   static void reflect(Reflect<SphereCollider>& r);
 };
 
@@ -89,6 +95,7 @@ class CapsuleCollider : public Collider {
   int direction = 1;       ///< axis of the capsule: 0 = x, 1 = y, 2 = z
 
   btCollisionShape* createShape(glm::vec3 scale, bool dynamicBody) const override;
+  glm::vec3 shapeCenter() const override { return center; }
   static void reflect(Reflect<CapsuleCollider>& r);
 };
 
@@ -124,6 +131,7 @@ class MeshCollider : public Collider {
 
  private:
   friend class PhysicsWorld;
+  friend struct physics_detail::WorldImpl;
   mutable MeshData built_;  // triangles of `mesh` once the world's source has built them
 };
 

@@ -18,6 +18,7 @@ namespace sky {
 class PhysicsWorld;
 namespace physics_detail {
 struct BodyProxy;
+struct WorldImpl;
 }
 
 /// Locks of a body's motion. Position locks are along world axes; rotation locks are about the
@@ -73,10 +74,10 @@ class Rigidbody : public Component {
   void setVelocity(glm::vec3 v);
   glm::vec3 angularVelocity() const { return angularVelocity_; }  ///< (rad/s), world axes
   void setAngularVelocity(glm::vec3 w);
-  /// World position of the body's object after the last step (or teleport).
-  glm::vec3 position() const { return position_; }
-  /// World rotation of the body's object after the last step (or teleport).
-  glm::quat rotation() const { return rotation_; }
+  /// World position of the body's object: the last step's, or where code has since put its transform.
+  glm::vec3 position() const;
+  /// World rotation of the body's object: the last step's, or what code has since given its transform.
+  glm::quat rotation() const;
   /// Moves the body to `p` at the next step: a kinematic body sweeps there (pushing what it meets),
   /// a dynamic one is placed there keeping its velocity.
   void movePosition(glm::vec3 p);
@@ -123,8 +124,9 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   friend struct physics_detail::BodyProxy;
+  friend struct physics_detail::WorldImpl;
   bool finite(glm::vec3 v, const char* what);
-  glm::vec3 localInverseInertia() const;
+  bool transformMovedByCode() const;
 
   PhysicsWorld* world_ = nullptr;
   physics_detail::BodyProxy* proxy_ = nullptr;

@@ -16,6 +16,9 @@ namespace sky {
 
 class PhysicsWorld;
 class Rigidbody;
+namespace physics_detail {
+struct WorldImpl;
+}
 
 class WheelCollider : public Component {
  public:
@@ -62,6 +65,7 @@ class WheelCollider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend struct physics_detail::WorldImpl;
   PhysicsWorld* world_ = nullptr;
   Rigidbody* body_ = nullptr;  // owner found by the world at registration
   float omega_ = 0.0f;         // spin (rad/s)

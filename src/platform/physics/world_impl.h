@@ -1,0 +1,162 @@
+#pragma once
+// Inside the physics world: the Bullet objects behind each component and the
+// bookkeeping of one step. Only the physics area's sources include this.
+#include <btBulletDynamicsCommon.h>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/physics/collision.h"
+
+namespace sky {
+class Collider;
+class PhysicsWorld;
+class Rigidbody;
+class WheelCollider;
+}  // namespace sky
+
+namespace sky::physics_detail {
+
+// Broadphase groups. Static and kinematic solids never meet each other; triggers meet
+// whatever moves; a trigger on a body also meets static solids.
+enum Group : int {
+  kStaticGroup = 1,
+  kDynamicGroup = 2,
+  kKinematicGroup = 4,
+  kStaticTriggerGroup = 8,
+  kBodyTriggerGroup = 16,
+};
+int maskOf(int group);
+
+// What a Bullet object's user index says its user pointer is.
+enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
+
+inline btVector3 bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion bt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btTransform bt(glm::vec3 p, glm::quat q) { return btTransform(bt(q), bt(p)); }
+bool finite(glm::vec3 v);
+bool finite(glm::quat q);
+
+struct BodyProxy;
+
+struct ColliderProxy {
+  Collider* collider = nullptr;
+  BodyProxy* body = nullptr;     // owner; nullptr = static (or not placed yet)
+  int childIndex = -1;           // in the owner's compound; -1 when it has an object of its own
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // static colliders and all triggers
+  glm::vec3 localPos{0.0f};      // pose in the owner's object frame, shape centre included
+  glm::quat localRot{1, 0, 0, 0};
+  glm::vec3 lastPos{0.0f};       // object's world pose last pushed to Bullet
+  glm::quat lastRot{1, 0, 0, 0};
+  bool trigger = false;          // isTrigger when placed
+  bool placed = false;           // in Bullet (as an object of its own or a compound child)
+  bool shapeDirty = true;
+};
+
+struct BodyProxy {
+  Rigidbody* body = nullptr;
+  int id = 0;                    // shared by the body and its triggers, to keep them apart
+  int depth = 0;                 // object depth, parents write back first
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> rb;
+  std::vector<ColliderProxy*> children;  // compound order
+  glm::vec3 unitInertia{0.1f};   // principal inertia per kg about the centre of mass (m²)
+  glm::vec3 shapeCenter{0.0f};   // centre of the shapes in the object frame (m)
+  glm::vec3 comApplied{0.0f};    // centre of mass the compound is built around (object frame, m)
+  float massApplied = -1.0f;
+  int constraintsApplied = -1;
+  bool kinematicApplied = false;
+  bool inWorld = false;
+  bool dirty = true;             // compound and mass need rebuilding
+  glm::vec3 writtenPos{0.0f};    // transform pose the body last wrote (or read)
+  glm::quat writtenRot{1, 0, 0, 0};
+  glm::vec3 velocityBefore{0.0f};// linear velocity before the step, for collision events
+  int groundedWheels = 0;        // wheels on the ground in the last step
+  int groundedNow = 0;
+  bool stepped = false;          // has been through at least one step
+};
+
+// A pair of colliders touching or overlapping this step.
+struct PairKey {
+  const Collider* a;
+  const Collider* b;
+  bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
+  bool operator<(const PairKey& o) const { return a < o.a || (a == o.a && b < o.b); }
+};
+struct PairSeen {
+  PairKey key;
+  bool trigger;
+  const btPersistentManifold* manifold;
+  bool operator<(const PairSeen& o) const { return trigger != o.trigger ? trigger < o.trigger : key < o.key; }
+};
+
+struct Event {
+  bool trigger = false;
+  Ref<Collider> a, b;
+  Collision forA;  // describes b, for a's side
+  Collision forB;  // describes a, for b's side
+};
+
+struct WorldImpl {
+  explicit WorldImpl(PhysicsWorld& owner);
+  ~WorldImpl();
+
+  // Structure (world_structure.cpp)
+  void refresh();
+  void unplace(ColliderProxy& p);
+  void forgetPairs(const Collider* c);
+  BodyProxy* ownerOf(const Collider& c) const;
+  bool buildShape(ColliderProxy& p, bool dynamicBody);
+  void placeOwn(ColliderProxy& p);
+  void rebuildBody(BodyProxy& b);
+  void applySettings(BodyProxy& b, bool force);
+  void shiftCenterOfMass(BodyProxy& b, glm::vec3 com);
+  void updateChildPoses(BodyProxy& b);
+  // Step (world_step.cpp)
+  void syncBodyIn(BodyProxy& b, float dt);
+  void syncObjects();
+  void syncBodyOut(BodyProxy& b, float dt);
+  void writeBack();
+  // Wheels (world_wheels.cpp)
+  void stepWheel(WheelCollider& w, float dt);
+  // Contacts (world_contacts.cpp)
+  void collectContacts();
+  void dispatchEvents();
+  Event& nextEvent();
+  static BodyProxy* proxyBodyOf(const Collider* c);
+
+  PhysicsWorld* owner;
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::unique_ptr<btOverlapFilterCallback> filter;
+  btSphereShape wheelSphere{0.5f};
+
+  std::vector<std::unique_ptr<ColliderProxy>> colliders;
+  std::vector<std::unique_ptr<BodyProxy>> bodies;  // sorted by depth when structure changes
+  std::vector<WheelCollider*> wheels;
+  bool structureDirty = true;
+  int nextBodyId = 1;
+
+  std::vector<PairKey> triggerPairs, contactPairs;  // last step's, sorted
+  std::vector<PairSeen> seen;                       // this step's, scratch
+  std::vector<PairKey> scratch;
+  std::vector<Event> events;
+  size_t eventCount = 0;
+  glm::vec3 gravityApplied{0.0f, -9.81f, 0.0f};
+};
+
+// Collider and body of a Bullet object (child index for compounds, -1 if none).
+Collider* colliderOf(const btCollisionObject* o, int childIndex);
+BodyProxy* bodyOf(const btCollisionObject* o);
+
+}  // namespace sky::physics_detail

@@ -1,0 +1,191 @@
+// One physics step: settings and poses into Bullet, wheels, the Bullet step,
+// poses and velocities back out.
+#include <spdlog/spdlog.h>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/physics/world_impl.h"
+
+namespace sky {
+
+using namespace physics_detail;
+
+namespace {
+
+// Drops the angular velocity about locked own axes: the lock holds in the body's frame
+// however the body is turned.
+glm::vec3 lockAngular(glm::vec3 w, glm::quat q, int locks) {
+  constexpr int rx = static_cast<int>(RigidbodyConstraints::FreezeRotationX);
+  constexpr int ry = static_cast<int>(RigidbodyConstraints::FreezeRotationY);
+  constexpr int rz = static_cast<int>(RigidbodyConstraints::FreezeRotationZ);
+  if (!(locks & (rx | ry | rz))) return w;
+  glm::vec3 local = glm::inverse(q) * w;
+  if (locks & rx) local.x = 0;
+  if (locks & ry) local.y = 0;
+  if (locks & rz) local.z = 0;
+  return q * local;
+}
+
+glm::vec3 lockLinear(glm::vec3 v, int locks) {
+  if (locks & static_cast<int>(RigidbodyConstraints::FreezePositionX)) v.x = 0;
+  if (locks & static_cast<int>(RigidbodyConstraints::FreezePositionY)) v.y = 0;
+  if (locks & static_cast<int>(RigidbodyConstraints::FreezePositionZ)) v.z = 0;
+  return v;
+}
+
+}  // namespace
+
+namespace physics_detail {
+
+void WorldImpl::syncBodyIn(BodyProxy& b, float) {
+  Rigidbody& r = *b.body;
+  btRigidBody& rb = *b.rb;
+  applySettings(b, false);
+  glm::vec3 com = r.com_.explicitSet ? r.com_.value : b.shapeCenter;
+  r.com_.value = com;
+  if (com != b.comApplied) shiftCenterOfMass(b, com);
+  updateChildPoses(b);
+
+  const Transform& t = r.transform();
+  glm::vec3 tp = t.position();
+  glm::quat tq = t.rotation();
+  bool moved = tp != b.writtenPos || tq != b.writtenRot;
+  glm::vec3 pos = moved ? tp : r.position_;
+  glm::quat rot = moved ? tq : r.rotation_;
+  bool hasMove = r.hasMovePosition_ || r.hasMoveRotation_;
+  if (r.hasMovePosition_) pos = r.movePosition_;
+  if (r.hasMoveRotation_) rot = r.moveRotation_;
+  r.hasMovePosition_ = r.hasMoveRotation_ = false;
+  if (moved || hasMove) {
+    btTransform pose = bt(pos + rot * com, rot);
+    rb.setWorldTransform(pose);
+    if (!r.isKinematic) {
+      // Placed, not swept: no speed from the jump, and drawing starts again from here.
+      rb.setInterpolationWorldTransform(pose);
+      rb.activate();
+      if (moved) {
+        r.prevPosition_ = pos;
+        r.prevRotation_ = rot;
+      }
+    }
+    r.position_ = pos;
+    r.rotation_ = rot;
+    b.writtenPos = tp;
+    b.writtenRot = tq;
+  }
+  int locks = static_cast<int>(r.constraints);
+  if (!r.isKinematic) {
+    r.angularVelocity_ = lockAngular(r.angularVelocity_, rot, locks);
+    r.velocity_ = lockLinear(r.velocity_, locks);
+    rb.setLinearVelocity(bt(r.velocity_));
+    rb.setAngularVelocity(bt(r.angularVelocity_));
+    if (r.pendingForce_ != glm::vec3(0.0f)) rb.applyCentralForce(bt(r.pendingForce_));
+    if (r.pendingTorque_ != glm::vec3(0.0f)) rb.applyTorque(bt(r.pendingTorque_));
+    rb.setGravity(r.useGravity ? bt(owner->gravity) : btVector3(0, 0, 0));
+    if (r.wakeRequested_) rb.activate();
+    if (r.sleepRequested_ && rb.getActivationState() != DISABLE_DEACTIVATION) {
+      rb.setActivationState(ISLAND_SLEEPING);
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
+    }
+  }
+  r.pendingForce_ = r.pendingTorque_ = glm::vec3(0.0f);
+  r.wakeRequested_ = r.sleepRequested_ = false;
+  b.velocityBefore = r.velocity_;
+}
+
+void WorldImpl::syncObjects() {
+  for (auto& c : colliders) {
+    if (!c->placed || !c->object) continue;
+    const Transform& t = c->collider->transform();
+    glm::vec3 p = t.position();
+    glm::quat q = t.rotation();
+    if (p == c->lastPos && q == c->lastRot) continue;
+    c->lastPos = p;
+    c->lastRot = q;
+    c->object->setWorldTransform(bt(p + q * c->localPos, q));
+    world.updateSingleAabb(c->object.get());
+  }
+}
+
+void WorldImpl::syncBodyOut(BodyProxy& b, float dt) {
+  Rigidbody& r = *b.body;
+  btRigidBody& rb = *b.rb;
+  const btTransform& t = rb.getWorldTransform();
+  glm::quat q = glm::normalize(gl(t.getRotation()));
+  glm::vec3 p = gl(t.getOrigin()) - q * b.comApplied;
+  glm::vec3 v = gl(rb.getLinearVelocity());
+  glm::vec3 w = gl(rb.getAngularVelocity());
+  if (!r.isKinematic) {
+    int locks = static_cast<int>(r.constraints);
+    w = lockAngular(w, q, locks);
+    v = lockLinear(v, locks);
+    v *= 1.0f / (1.0f + dt * std::max(r.drag, 0.0f));
+    w *= 1.0f / (1.0f + dt * std::max(r.angularDrag, 0.0f));
+  }
+  if (!finite(p) || !finite(q) || !finite(v) || !finite(w)) {
+    // Keep the last good state rather than spreading NaN through the scene.
+    r.finite(glm::vec3(NAN), "simulation result");
+    p = r.position_;
+    q = r.rotation_;
+    v = w = glm::vec3(0.0f);
+    rb.setWorldTransform(bt(p + q * b.comApplied, q));
+  }
+  rb.setLinearVelocity(bt(v));
+  rb.setAngularVelocity(bt(w));
+  r.prevPosition_ = b.stepped ? r.position_ : p;
+  r.prevRotation_ = b.stepped ? r.rotation_ : q;
+  r.position_ = p;
+  r.rotation_ = q;
+  r.velocity_ = v;
+  r.angularVelocity_ = w;
+  b.stepped = true;
+}
+
+void WorldImpl::writeBack() {
+  // Parents first, so a child body's world pose is set against its parent's new pose;
+  // then every body records what its transform reads now.
+  for (auto& b : bodies)
+    if (b->rb && !b->body->isKinematic) b->body->transform().setPositionAndRotation(b->body->position_, b->body->rotation_);
+  for (auto& b : bodies) {
+    if (!b->rb) continue;
+    if (b->body->isKinematic) {
+      const Transform& t = b->body->transform();
+      if (t.position() != b->body->position_ || t.rotation() != b->body->rotation_)
+        b->body->transform().setPositionAndRotation(b->body->position_, b->body->rotation_);
+    }
+    b->writtenPos = b->body->transform().position();
+    b->writtenRot = b->body->transform().rotation();
+  }
+}
+
+}  // namespace physics_detail
+
+void PhysicsWorld::physicsStep(float dt) {
+  WorldImpl& w = *impl_;
+  w.refresh();
+  if (gravity != w.gravityApplied) {
+    w.world.setGravity(bt(gravity));
+    w.gravityApplied = gravity;
+  }
+  for (auto& b : w.bodies)
+    if (b->rb) w.syncBodyIn(*b, dt);
+  w.syncObjects();
+  for (auto& b : w.bodies) {
+    b->groundedWheels = b->groundedNow;
+    b->groundedNow = 0;
+  }
+  for (WheelCollider* wheel : w.wheels) w.stepWheel(*wheel, dt);
+  w.world.stepSimulation(dt, 0);
+  for (auto& b : w.bodies)
+    if (b->rb) w.syncBodyOut(*b, dt);
+  w.writeBack();
+  w.collectContacts();
+  ++steps_;
+}
+
+void PhysicsWorld::afterPhysicsStep() { impl_->dispatchEvents(); }
+
+}  // namespace sky

@@ -1,0 +1,355 @@
+// Structure pass: which Bullet object each collider lives in, compound shapes
+// around the centre of mass, and body settings that need Bullet calls.
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/physics/world_impl.h"
+
+namespace sky::physics_detail {
+
+namespace {
+
+int depthOf(const GameObject& g) {
+  int d = 0;
+  for (const GameObject* p = g.parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+// Pose of `g` in the frame of `frame` (rotation and translation; scale stays in the shapes).
+void relativePose(const GameObject& g, const GameObject& frame, glm::vec3& pos, glm::quat& rot) {
+  if (&g == &frame) {
+    pos = glm::vec3(0.0f);
+    rot = glm::quat(1, 0, 0, 0);
+    return;
+  }
+  if (g.parent() == &frame) {
+    pos = g.transform().localPosition() * frame.transform().lossyScale();
+    rot = g.transform().localRotation();
+    return;
+  }
+  glm::quat fr = frame.transform().rotation();
+  glm::quat inv = glm::inverse(fr);
+  pos = inv * (g.transform().position() - frame.transform().position());
+  rot = inv * g.transform().rotation();
+}
+
+// Bullet multiplies the two sides' friction and restitution; square roots make that the
+// geometric mean of the two values, close to the average players expect.
+float combineRoot(float v) { return std::sqrt(std::max(v, 0.0f)); }
+
+bool validMesh(const MeshCollider& m, const MeshData& d, std::string& why) {
+  const auto& idx = m.mesh.empty() ? m.indices : d.indices;
+  size_t n = m.mesh.empty() ? m.vertices.size() : d.vertices.size();
+  if (idx.size() % 3 != 0) return why = "index count " + std::to_string(idx.size()) + " is not a multiple of 3", false;
+  for (size_t i = 0; i < idx.size(); ++i)
+    if (idx[i] < 0 || static_cast<size_t>(idx[i]) >= n)
+      return why = "index " + std::to_string(i) + " (" + std::to_string(idx[i]) + ") is outside the " +
+                   std::to_string(n) + " vertices", false;
+  return true;
+}
+
+}  // namespace
+
+BodyProxy* WorldImpl::ownerOf(const Collider& c) const {
+  for (const GameObject* g = &c.gameObject(); g; g = g->parent())
+    if (Rigidbody* r = g->getComponent<Rigidbody>())
+      if (r->proxy_ && r->world_ == owner) return r->proxy_;
+  return nullptr;
+}
+
+void WorldImpl::forgetPairs(const Collider* c) {
+  auto involves = [c](const PairKey& k) { return k.a == c || k.b == c; };
+  std::erase_if(triggerPairs, involves);
+  std::erase_if(contactPairs, involves);
+}
+
+void WorldImpl::unplace(ColliderProxy& p) {
+  if (p.placed) {
+    if (p.object) {
+      world.removeCollisionObject(p.object.get());
+    } else if (p.body && p.childIndex >= 0 && p.body->compound) {
+      BodyProxy& b = *p.body;
+      int i = p.childIndex;
+      int last = static_cast<int>(b.children.size()) - 1;
+      b.compound->removeChildShapeByIndex(i);  // moves the last child into slot i
+      std::swap(b.children[i], b.children[last]);
+      b.children.pop_back();
+      if (i < static_cast<int>(b.children.size())) b.children[i]->childIndex = i;
+      b.dirty = true;
+    }
+  }
+  p.placed = false;
+  p.childIndex = -1;
+  p.body = nullptr;
+  structureDirty = true;
+}
+
+bool WorldImpl::buildShape(ColliderProxy& p, bool dynamicBody) {
+  Collider& c = *p.collider;
+  if (auto* m = dynamic_cast<MeshCollider*>(&c)) {
+    if (!m->mesh.empty()) {
+      m->built_ = MeshData{};
+      if (!owner->meshSource || !owner->meshSource(m->mesh, m->params, m->built_)) {
+        spdlog::error("MeshCollider on \"{}\": no mesh named \"{}\" to build; the collider stays empty",
+                      c.gameObject().path(), m->mesh);
+        p.shape.reset();
+        return false;
+      }
+    }
+    std::string why;
+    if (!validMesh(*m, m->built_, why)) {
+      spdlog::error("MeshCollider on \"{}\": {}; the bad triangles are skipped", c.gameObject().path(), why);
+    }
+  }
+  p.shape.reset(c.createShape(c.transform().lossyScale(), dynamicBody));
+  p.shapeDirty = false;
+  if (!p.shape) return false;
+  return true;
+}
+
+void WorldImpl::placeOwn(ColliderProxy& p) {
+  Collider& c = *p.collider;
+  if (!p.object) p.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& o = *p.object;
+  o.setCollisionShape(p.shape.get());
+  o.setUserPointer(&p);
+  o.setUserIndex(kColliderObject);
+  o.setUserIndex2(p.body ? p.body->id : 0);
+  o.setFriction(combineRoot(c.friction));
+  o.setRestitution(combineRoot(c.bounciness));
+  int flags = btCollisionObject::CF_STATIC_OBJECT;
+  if (p.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  o.setCollisionFlags(flags);
+  o.setActivationState(DISABLE_DEACTIVATION);
+  const Transform& t = c.transform();
+  p.localPos = c.shapeCenter() * t.lossyScale();
+  p.localRot = glm::quat(1, 0, 0, 0);
+  p.lastPos = t.position();
+  p.lastRot = t.rotation();
+  o.setWorldTransform(bt(p.lastPos + p.lastRot * p.localPos, p.lastRot));
+  int group = p.trigger ? (p.body ? kBodyTriggerGroup : kStaticTriggerGroup) : kStaticGroup;
+  world.addCollisionObject(&o, group, maskOf(group));
+  p.placed = true;
+}
+
+void WorldImpl::rebuildBody(BodyProxy& b) {
+  Rigidbody& r = *b.body;
+  if (b.inWorld) {
+    world.removeRigidBody(b.rb.get());
+    b.inWorld = false;
+  }
+  const GameObject& self = r.gameObject();
+  b.depth = depthOf(self);
+  b.children.clear();
+  for (auto& c : colliders)
+    if (c->body == &b && !c->trigger && c->shape) b.children.push_back(c.get());
+
+  // Shape centre: child centres weighted by their bounding volume.
+  glm::vec3 centre(0.0f);
+  float weight = 0;
+  for (ColliderProxy* c : b.children) {
+    relativePose(c->collider->gameObject(), self, c->localPos, c->localRot);
+    glm::vec3 scale = c->collider->transform().lossyScale();
+    c->localPos += c->localRot * (c->collider->shapeCenter() * scale);
+    btVector3 lo, hi;
+    c->shape->getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 e = hi - lo;
+    float w = std::max(e.x() * e.y() * e.z(), 1e-6f);
+    centre += c->localPos * w;
+    weight += w;
+  }
+  b.shapeCenter = weight > 0 ? centre / weight : glm::vec3(0.0f);
+  if (!r.com_.explicitSet) r.com_.value = b.shapeCenter;
+  glm::vec3 com = r.com_.value;
+
+  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+  float friction = 0, bounce = 0;
+  for (size_t i = 0; i < b.children.size(); ++i) {
+    ColliderProxy* c = b.children[i];
+    compound->addChildShape(bt(c->localPos - com, c->localRot), c->shape.get());
+    c->childIndex = static_cast<int>(i);
+    c->placed = true;
+    friction += c->collider->friction;
+    bounce += c->collider->bounciness;
+  }
+  if (!b.children.empty()) {
+    friction /= static_cast<float>(b.children.size());
+    bounce /= static_cast<float>(b.children.size());
+  } else {
+    friction = 0.6f;
+  }
+  btVector3 inertia(0.1f, 0.1f, 0.1f);
+  if (!b.children.empty()) compound->calculateLocalInertia(1.0f, inertia);
+  b.unitInertia = glm::max(gl(inertia), glm::vec3(1e-4f));
+  b.comApplied = com;
+
+  btTransform pose = bt(r.position_ + r.rotation_ * com, r.rotation_);
+  if (!b.rb) {
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, compound.get(), inertia);
+    b.rb = std::make_unique<btRigidBody>(info);
+  } else {
+    b.rb->setCollisionShape(compound.get());
+  }
+  b.compound = std::move(compound);
+  btRigidBody& rb = *b.rb;
+  rb.setWorldTransform(pose);
+  rb.setInterpolationWorldTransform(pose);
+  rb.setUserPointer(&b);
+  rb.setUserIndex(kBodyObject);
+  rb.setUserIndex2(b.id);
+  rb.setDamping(0, 0);  // drag is ours: 1/(1 + dt × drag) per step
+  rb.setFlags(BT_DISABLE_WORLD_GRAVITY);
+  rb.setFriction(combineRoot(friction));
+  rb.setRestitution(combineRoot(bounce));
+  // Swept-sphere CCD so a fast body cannot step through thin course pieces.
+  btVector3 lo, hi;
+  b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+  btVector3 ext = (hi - lo) * 0.5f;
+  float smallest = b.children.empty() ? 0.1f : std::max(0.02f, std::min({ext.x(), ext.y(), ext.z()}));
+  rb.setCcdMotionThreshold(smallest * 0.5f);
+  rb.setCcdSweptSphereRadius(smallest * 0.8f);
+  rb.setLinearVelocity(bt(r.velocity_));
+  rb.setAngularVelocity(bt(r.angularVelocity_));
+  applySettings(b, true);
+  b.dirty = false;
+}
+
+void WorldImpl::applySettings(BodyProxy& b, bool force) {
+  Rigidbody& r = *b.body;
+  btRigidBody& rb = *b.rb;
+  float mass = std::max(r.mass, 1e-4f);
+  int locks = static_cast<int>(r.constraints);
+  bool kinematic = r.isKinematic;
+  if (!force && kinematic == b.kinematicApplied && mass == b.massApplied && locks == b.constraintsApplied) return;
+  bool regroup = b.inWorld && (force || kinematic != b.kinematicApplied);
+  if (regroup) world.removeRigidBody(&rb);
+  if (kinematic) {
+    rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    rb.setMassProps(0, btVector3(0, 0, 0));
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    glm::vec3 inertia = b.unitInertia * mass;
+    rb.setMassProps(mass, bt(inertia));
+    // Rotation locks about the body's own axes: no inverse inertia there, so neither torques
+    // nor contacts turn it about them (the world also projects the angular velocity each step).
+    glm::vec3 inv = 1.0f / inertia;
+    if (locks & static_cast<int>(RigidbodyConstraints::FreezeRotationX)) inv.x = 0;
+    if (locks & static_cast<int>(RigidbodyConstraints::FreezeRotationY)) inv.y = 0;
+    if (locks & static_cast<int>(RigidbodyConstraints::FreezeRotationZ)) inv.z = 0;
+    rb.setInvInertiaDiagLocal(bt(inv));
+    rb.updateInertiaTensor();
+    glm::vec3 linear(1.0f);
+    if (locks & static_cast<int>(RigidbodyConstraints::FreezePositionX)) linear.x = 0;
+    if (locks & static_cast<int>(RigidbodyConstraints::FreezePositionY)) linear.y = 0;
+    if (locks & static_cast<int>(RigidbodyConstraints::FreezePositionZ)) linear.z = 0;
+    rb.setLinearFactor(bt(linear));
+    bool wheeled = std::any_of(wheels.begin(), wheels.end(), [&](WheelCollider* w) { return w->body_ == &r; });
+    if (wheeled || b.kinematicApplied || force) rb.forceActivationState(wheeled ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    if (b.kinematicApplied && !kinematic) {
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
+      r.velocity_ = r.angularVelocity_ = glm::vec3(0.0f);
+    }
+  }
+  b.kinematicApplied = kinematic;
+  b.massApplied = mass;
+  b.constraintsApplied = locks;
+  if (regroup) {
+    int group = kinematic ? kKinematicGroup : kDynamicGroup;
+    world.addRigidBody(&rb, group, maskOf(group));
+    b.inWorld = true;
+  } else if (!b.inWorld) {
+    int group = kinematic ? kKinematicGroup : kDynamicGroup;
+    world.addRigidBody(&rb, group, maskOf(group));
+    b.inWorld = true;
+  }
+  rb.setFlags(BT_DISABLE_WORLD_GRAVITY);
+}
+
+void WorldImpl::shiftCenterOfMass(BodyProxy& b, glm::vec3 com) {
+  btRigidBody& rb = *b.rb;
+  btTransform t = rb.getWorldTransform();
+  glm::quat q = gl(t.getRotation());
+  glm::vec3 objectPos = gl(t.getOrigin()) - q * b.comApplied;
+  for (size_t i = 0; i < b.children.size(); ++i)
+    b.compound->updateChildTransform(static_cast<int>(i), bt(b.children[i]->localPos - com, b.children[i]->localRot), false);
+  b.compound->recalculateLocalAabb();
+  btVector3 inertia(0.1f, 0.1f, 0.1f);
+  if (!b.children.empty()) b.compound->calculateLocalInertia(1.0f, inertia);
+  b.unitInertia = glm::max(gl(inertia), glm::vec3(1e-4f));
+  t.setOrigin(bt(objectPos + q * com));
+  rb.setWorldTransform(t);
+  rb.setInterpolationWorldTransform(t);
+  b.comApplied = com;
+  b.massApplied = -1;  // inertia changed: reapply mass properties
+  applySettings(b, false);
+}
+
+void WorldImpl::updateChildPoses(BodyProxy& b) {
+  const GameObject& self = b.body->gameObject();
+  bool changed = false;
+  for (size_t i = 0; i < b.children.size(); ++i) {
+    ColliderProxy& c = *b.children[i];
+    const GameObject& g = c.collider->gameObject();
+    if (&g == &self) continue;
+    glm::vec3 pos;
+    glm::quat rot;
+    relativePose(g, self, pos, rot);
+    pos += rot * (c.collider->shapeCenter() * c.collider->transform().lossyScale());
+    if (pos == c.localPos && rot == c.localRot) continue;
+    c.localPos = pos;
+    c.localRot = rot;
+    b.compound->updateChildTransform(static_cast<int>(i), bt(pos - b.comApplied, rot), false);
+    changed = true;
+  }
+  if (changed) b.compound->recalculateLocalAabb();
+}
+
+void WorldImpl::refresh() {
+  if (!structureDirty) return;
+  structureDirty = false;
+  // Owners first: a collider whose owner or trigger flag changed leaves its old place.
+  for (auto& c : colliders) {
+    BodyProxy* body = ownerOf(*c->collider);
+    bool trigger = c->collider->isTrigger;
+    if (c->placed && (body != c->body || trigger != c->trigger || c->shapeDirty)) unplace(*c);
+    if (!c->placed) {
+      if (c->body != body && body) body->dirty = true;
+      c->body = body;
+      c->trigger = trigger;
+    }
+  }
+  for (auto& c : colliders) {
+    if (c->placed) continue;
+    bool dynamicBody = c->body && !c->trigger && !c->body->body->isKinematic;
+    if (c->shapeDirty || !c->shape) buildShape(*c, dynamicBody);
+    if (!c->shape) continue;
+    if (c->trigger || !c->body) placeOwn(*c);
+    else c->body->dirty = true;
+  }
+  for (WheelCollider* w : wheels) {
+    BodyProxy* b = nullptr;
+    for (const GameObject* g = &w->gameObject(); g && !b; g = g->parent())
+      if (Rigidbody* r = g->getComponent<Rigidbody>())
+        if (r->proxy_ && r->world_ == owner) b = r->proxy_;
+    Rigidbody* r = b ? b->body : nullptr;
+    if (w->body_ != r && b) b->dirty = true;  // activation changes with wheels
+    w->body_ = r;
+  }
+  for (auto& b : bodies)
+    if (b->dirty || !b->rb) rebuildBody(*b);
+  std::stable_sort(bodies.begin(), bodies.end(),
+                   [](const std::unique_ptr<BodyProxy>& a, const std::unique_ptr<BodyProxy>& b) { return a->depth < b->depth; });
+  structureDirty = false;
+}
+
+}  // namespace sky::physics_detail

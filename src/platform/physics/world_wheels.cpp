@@ -1,0 +1,252 @@
+// The wheel collider's step: find the ground with a sphere sweep, suspension,
+// tyre forces and wheel spin (see docs/wheel-collider.md).
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/physics/wheel_model.h"
+#include "platform/physics/world_impl.h"
+
+namespace sky::physics_detail {
+
+namespace {
+
+/// Contacts whose normal leans further from the suspension axis than this (cos) come from
+/// walls beside the wheel; the wheel then looks straight down instead.
+constexpr float kMinGroundNormalUp = 0.2f;
+
+// Nearest solid hit of the wheel's sweep, skipping its own body and every trigger.
+struct WheelSweep : btCollisionWorld::ClosestConvexResultCallback {
+  WheelSweep(const btVector3& from, const btVector3& to, const btCollisionObject* self)
+      : ClosestConvexResultCallback(from, to), self(self) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o && o != self && o->hasContactResponse() && (o->getUserIndex2() == 0 || o->getUserIndex2() != self->getUserIndex2());
+  }
+  const btCollisionObject* self;
+};
+
+struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
+  WheelRay(const btVector3& from, const btVector3& to, const btCollisionObject* self)
+      : ClosestRayResultCallback(from, to), self(self) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o && o != self && o->hasContactResponse() && (o->getUserIndex2() == 0 || o->getUserIndex2() != self->getUserIndex2());
+  }
+  const btCollisionObject* self;
+};
+
+float sanitise(float v, bool& bad) {
+  if (std::isfinite(v)) return v;
+  bad = true;
+  return 0.0f;
+}
+
+// Effective mass of the body against a push at `point` along `dir` (kg); 0 for immovable.
+float effectiveMass(const btRigidBody& rb, const btVector3& point, const btVector3& dir) {
+  if (rb.getInvMass() <= 0) return 0.0f;
+  float d = rb.computeImpulseDenominator(point, dir);
+  return d > 1e-9f ? 1.0f / d : 0.0f;
+}
+
+}  // namespace
+
+void WorldImpl::stepWheel(WheelCollider& w, float dt) {
+  bool bad = false;
+  float motor = sanitise(w.motorTorque, bad);
+  float brake = std::max(0.0f, sanitise(w.brakeTorque, bad));
+  float steer = sanitise(w.steerAngle, bad);
+  if (bad && !w.warnedNonFinite_) {
+    w.warnedNonFinite_ = true;
+    spdlog::warn("WheelCollider on \"{}\": non-finite torque or steer angle treated as 0", w.gameObject().path());
+  }
+  const float radius = std::max(w.radius, 0.01f);
+  const float travelMax = std::max(w.suspensionDistance, 0.0f);
+  const float inertia = 0.5f * std::max(w.mass, 0.01f) * radius * radius;
+  wheel_model::SpinInput spin;
+  spin.omega = std::isfinite(w.omega_) ? w.omega_ : 0.0f;
+  spin.radius = radius;
+  spin.inertia = inertia;
+  spin.motorTorque = motor;
+  spin.brakeTorque = brake;
+  spin.dampingRate = std::max(w.wheelDampingRate, 0.0f);
+  spin.dt = dt;
+  spin.curve = &w.forwardFriction;
+
+  auto airborne = [&] {
+    w.grounded_ = false;
+    w.hit_ = WheelHit{};
+    w.compression_ = 0;
+    w.travel_ = travelMax;
+    spin.load = 0;
+    w.omega_ = wheel_model::integrateSpin(spin).omega;
+    w.spinAngle_ = std::fmod(w.spinAngle_ + w.omega_ * dt, glm::two_pi<float>());
+  };
+
+  Rigidbody* r = w.body_;
+  BodyProxy* b = r ? r->proxy_ : nullptr;
+  if (!b || !b->rb) return airborne();
+  btRigidBody& rb = *b->rb;
+
+  // Wheel frame from the body's pose this step (it may have been moved since the transforms).
+  glm::vec3 relPos(0.0f);
+  glm::quat relRot(1, 0, 0, 0);
+  const GameObject& self = r->gameObject();
+  const GameObject& g = w.gameObject();
+  if (g.parent() == &self) {
+    relPos = g.transform().localPosition() * self.transform().lossyScale();
+    relRot = g.transform().localRotation();
+  } else if (&g != &self) {
+    glm::quat inv = glm::inverse(self.transform().rotation());
+    relPos = inv * (g.transform().position() - self.transform().position());
+    relRot = inv * g.transform().rotation();
+  }
+  glm::quat wheelRot = r->rotation_ * relRot;
+  glm::vec3 up = wheelRot * glm::vec3(0, 1, 0);
+  glm::vec3 mount = r->position_ + r->rotation_ * relPos + wheelRot * w.center;
+
+  // Sweep a sphere of the wheel's radius from one radius above full compression (so a wheel
+  // pushed past its travel still finds the ground) to full droop.
+  const float lift = radius;
+  const float reach = travelMax + lift;
+  btVector3 from = bt(mount + up * lift);
+  btVector3 to = bt(mount - up * travelMax);
+  wheelSphere.setUnscaledRadius(radius);
+  WheelSweep sweep(from, to, &rb);
+  world.convexSweepTest(&wheelSphere, btTransform(btQuaternion::getIdentity(), from),
+                        btTransform(btQuaternion::getIdentity(), to), sweep);
+  glm::vec3 point, normal;
+  float travel;
+  const btCollisionObject* ground = nullptr;
+  glm::vec3 sweepNormal = sweep.hasHit() ? glm::normalize(gl(sweep.m_hitNormalWorld)) : glm::vec3(0.0f);
+  if (glm::dot(sweepNormal, up) < 0) sweepNormal = -sweepNormal;
+  if (sweep.hasHit() && glm::dot(sweepNormal, up) >= kMinGroundNormalUp) {
+    point = gl(sweep.m_hitPointWorld);
+    normal = sweepNormal;
+    travel = sweep.m_closestHitFraction * reach - lift;
+    ground = sweep.m_hitCollisionObject;
+  } else {
+    btVector3 end = bt(mount - up * (travelMax + radius));
+    WheelRay ray(from, end, &rb);
+    world.rayTest(from, end, ray);
+    if (!ray.hasHit()) return airborne();
+    normal = glm::normalize(gl(ray.m_hitNormalWorld));
+    if (glm::dot(normal, up) < 0) normal = -normal;
+    if (glm::dot(normal, up) < kMinGroundNormalUp) return airborne();
+    point = gl(ray.m_hitPointWorld);
+    travel = ray.m_closestHitFraction * (reach + radius) - lift - radius;
+    ground = ray.m_collisionObject;
+  }
+  const float compression = travelMax - travel;  // above travelMax: pushed past full compression
+
+  // Contact velocity relative to the ground's material.
+  btVector3 com = rb.getCenterOfMassPosition();
+  btVector3 contact = bt(point);
+  glm::vec3 v = gl(rb.getVelocityInLocalPoint(contact - com));
+  const btRigidBody* groundBody = btRigidBody::upcast(ground);
+  if (groundBody) v -= gl(groundBody->getVelocityInLocalPoint(contact - groundBody->getCenterOfMassPosition()));
+  const bool dynamic = !r->isKinematic && rb.getInvMass() > 0;
+
+  // Suspension: spring from the target point plus damper, never pulling. The damper is held
+  // to what would stop the compression in one step, so a light body cannot be flung.
+  const JointSpring& s = w.suspensionSpring;
+  float compressionSpeed = -glm::dot(v, up);
+  float springForce = s.spring * (compression - std::clamp(s.targetPosition, 0.0f, 1.0f) * travelMax);
+  float damperForce = s.damper * compressionSpeed;
+  float upMass = dynamic ? effectiveMass(rb, contact - com, bt(up)) : 0.0f;
+  if (dynamic) damperForce = std::clamp(damperForce, -upMass * std::fabs(compressionSpeed) / dt, upMass * std::fabs(compressionSpeed) / dt);
+  float load = std::max(0.0f, springForce + damperForce);
+
+  // Contact frame: rolling direction is the steered wheel forward laid on the ground.
+  glm::vec3 fwd0 = wheelRot * (glm::angleAxis(glm::radians(steer), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1));
+  glm::vec3 fwd = fwd0 - normal * glm::dot(fwd0, normal);
+  if (glm::dot(fwd, fwd) < 1e-8f) fwd = wheelRot * glm::vec3(0, -1, 0);  // wheel on its face: any tangent
+  fwd = glm::normalize(fwd);
+  glm::vec3 side = glm::normalize(glm::cross(normal, fwd));
+  float vLong = glm::dot(v, fwd);
+  float vLat = glm::dot(v, side);
+
+  // Sideways grip from the slip angle; rolling grip from the spin model.
+  float sideSlip = wheel_model::sidewaysSlip(vLat, vLong);
+  float sideMax = wheel_model::peakForce(w.sidewaysFriction, load);
+  float fwdMax = wheel_model::peakForce(w.forwardFriction, load);
+  float latDyn = -w.sidewaysFriction.evaluate(sideSlip) * std::max(w.sidewaysFriction.stiffness, 0.0f) * load;
+
+  // What would stop the contact's sliding in this step, gravity and queued forces included,
+  // shared among the body's grounded wheels.
+  float share = 1.0f / static_cast<float>(std::max(1, b->groundedWheels));
+  glm::vec3 vPred(0.0f);
+  float sideMass = 0, fwdMass = 0;
+  if (dynamic) {
+    vPred = v + dt * (gl(rb.getGravity()) + (gl(rb.getTotalForce()) + up * load) * rb.getInvMass());
+    sideMass = effectiveMass(rb, contact - com, bt(side));
+    fwdMass = effectiveMass(rb, contact - com, bt(fwd));
+  }
+  float latStop = -glm::dot(vPred, side) * sideMass / dt * share;
+  float longStop = -glm::dot(vPred, fwd) * fwdMass / dt * share;
+  if (latDyn * latStop > 0 && std::fabs(latDyn) > std::fabs(latStop)) latDyn = latStop;  // no overshoot
+
+  float latShare = sideMax > 0 ? std::clamp(latDyn / sideMax, -1.0f, 1.0f) : 0.0f;
+  spin.vLong = vLong;
+  spin.load = load;
+  spin.maxForce = fwdMax * std::sqrt(std::max(0.0f, 1 - latShare * latShare));
+  wheel_model::SpinResult res = wheel_model::integrateSpin(spin);
+  float longDyn = res.force;
+  if (motor == 0 && longDyn * longStop > 0 && std::fabs(longDyn) > std::fabs(longStop)) longDyn = longStop;
+  if (motor == 0 && brake > 0 && longDyn * vLong > 0) longDyn = 0;  // a brake never pushes the bike on
+
+  // Near standstill the tyre holds like static friction: it cancels the predicted sliding up
+  // to its grip (and, along the rolling direction, only while the brake holds the wheel).
+  float speed = std::sqrt(vLong * vLong + vLat * vLat);
+  float moving = std::clamp(speed / wheel_model::kStaticSpeed, 0.0f, 1.0f);
+  float latStatic = std::clamp(latStop, -sideMax, sideMax);
+  float longStatic = longDyn;
+  if (res.locked) {
+    float hold = std::min(fwdMax, brake / radius);
+    longStatic = std::clamp(longStop, -hold, hold);
+  }
+  float lat = latStatic + (latDyn - latStatic) * moving;
+  float lon = longStatic + (longDyn - longStatic) * moving;
+  // Friction ellipse: both directions share one grip budget.
+  float u = fwdMax > 0 ? lon / fwdMax : 0.0f;
+  float q = sideMax > 0 ? lat / sideMax : 0.0f;
+  float used = u * u + q * q;
+  if (used > 1) {
+    float k = 1.0f / std::sqrt(used);
+    lon *= k;
+    lat *= k;
+  }
+
+  glm::vec3 force = up * load + fwd * lon + side * lat;
+  if (dynamic && finite(force)) {
+    btVector3 at = bt(point + up * w.forceAppPointDistance) - com;
+    rb.applyForce(bt(force), at);
+    if (auto* other = const_cast<btRigidBody*>(groundBody); other && other->getInvMass() > 0) {
+      other->applyForce(bt(-force), contact - other->getCenterOfMassPosition());
+      other->activate();
+    }
+  }
+
+  w.omega_ = res.omega;
+  w.spinAngle_ = std::fmod(w.spinAngle_ + w.omega_ * dt, glm::two_pi<float>());
+  w.grounded_ = true;
+  w.compression_ = compression;
+  w.travel_ = travel;
+  w.hit_.point = point;
+  w.hit_.normal = normal;
+  w.hit_.forwardDir = fwd;
+  w.hit_.sidewaysDir = side;
+  w.hit_.force = load;
+  w.hit_.forwardSlip = wheel_model::forwardSlip(w.omega_ * radius, vLong);
+  w.hit_.sidewaysSlip = sideSlip;
+  w.hit_.collider = colliderOf(ground, -1);
+  ++b->groundedNow;
+}
+
+}  // namespace sky::physics_detail
