@@ -160,3 +160,28 @@ TEST_F(ObjectTest, FailedSceneBuildKeepsTheOldScene) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Keeper : Behaviour {
+  bool started = false;
+  void Awake() override { engine().dontDestroyOnLoad(gameObject()); }
+  void Start() override { started = true; }
+};
+
+TEST(SceneLoad, AnObjectMovedToThePersistentSceneInAwakeStillStarts) {
+  skytest::EngineFixture f;
+  f.types.add<Keeper>("Keeper");
+  f.start();
+  Keeper* k = nullptr;
+  ASSERT_TRUE(f.engine->loadSceneNow(1, [&](Scene& s, std::string&) {
+    k = s.createObject("keeper")->addComponent<Keeper>();
+    return true;
+  }));
+  f.frames(1);
+  ASSERT_NE(k, nullptr);
+  EXPECT_TRUE(k->started);
+  EXPECT_EQ(&k->scene(), &f.engine->persistent());
+}
+
+}  // namespace

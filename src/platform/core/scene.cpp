@@ -90,8 +90,11 @@ void Scene::addSystem(std::unique_ptr<SceneSystem> system) { systems_.push_back(
 void Scene::goLive() {
   if (live_) return;
   live_ = true;
-  for (GameObject* r : roots()) r->wakeTree();
-  for (GameObject* r : roots()) r->refreshLiveTree();
+  // One list for both passes: an Awake may move its object to the persistent scene,
+  // and that object must still be enabled and started.
+  std::vector<GameObject*> rs = roots();
+  for (GameObject* r : rs) r->wakeTree();
+  for (GameObject* r : rs) r->refreshLiveTree();
 }
 
 void Scene::registerComponent(Component& c) {
