@@ -22,7 +22,7 @@ namespace {
 constexpr int kMaxParticles = 4096;           // drawn per frame, all systems together
 constexpr int kFloatsPerParticleVertex = 10;  // centre xyz, colour rgba, corner xy + half size
 constexpr float kShadowDepthRange = 120.0f;   // m of sun-side depth the shadow box spans
-constexpr float kSkyAmbient = 0.55f;          // share of the horizon colour lighting faces that look up
+constexpr float kSkyAmbient = 0.42f;          // share of the horizon colour lighting faces that look up
 const glm::vec3 kGroundBounce{0.26f, 0.24f, 0.21f};  // light bounced up from the ground (linear RGB)
 
 float maxScale(const glm::mat4& m) {
@@ -250,7 +250,7 @@ void SceneRenderer::collectLights(Engine& engine, glm::vec3 eye) {
     }
   if (!haveSun) {
     sunDirection_ = glm::normalize(glm::vec3(0.35f, 0.85f, -0.4f));
-    sunColor_ = glm::vec3(1.0f, 0.96f, 0.88f);
+    sunColor_ = glm::vec3(0.82f, 0.78f, 0.7f);
     shadowOn_ = true;
   }
   std::sort(lights_.begin(), lights_.end(), [](const LightItem& a, const LightItem& b) { return a.distance < b.distance; });

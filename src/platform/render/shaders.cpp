@@ -91,7 +91,10 @@ void main() {
     diffuse += uLightColor[i].rgb * max(dot(n, l), 0.0) * k;
     specular += uLightColor[i].rgb * uSpecular * pow(max(dot(n, normalize(l + toEye)), 0.0), uShininess) * k;
   }
-  vec3 lit = mix(base.rgb * diffuse + specular, base.rgb, uEmissive);
+  // A soft shoulder instead of a hard clip keeps bright sunlit faces from washing out.
+  vec3 direct = base.rgb * diffuse + specular;
+  direct = direct / (1.0 + max(direct - 0.8, 0.0));
+  vec3 lit = mix(direct, base.rgb, uEmissive);
   float fog = 1.0 - exp(-pow(uFogDensity * length(uCameraPosition - vWorld), 2.0));
   fragColor = vec4(mix(lit, uFogColor, clamp(fog, 0.0, 1.0)), base.a);
 }

@@ -35,6 +35,16 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     error = noDisplayMessage(SDL_GetError());
     return nullptr;
   }
+  // SDL falls back to its offscreen driver when no display answers; a player would then see
+  // nothing at all. Only an explicit SDL_VIDEODRIVER=offscreen (tests, CI) may draw unseen.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool unseen = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+  if (unseen && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    error = noDisplayMessage("neither X11 nor Wayland answered");
+    return nullptr;
+  }
   // Joysticks are optional: a machine without them still plays.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -1,0 +1,112 @@
+// CPU-side pieces of drawing: mesh data, the libraries' caches, icon triangulation.
+#include <gtest/gtest.h>
+
+#include "platform/render/builtin_meshes.h"
+#include "platform/render/icon_painter.h"
+#include "platform/render/mesh_library.h"
+#include "platform/render/texture_library.h"
+
+namespace {
+
+float polygonArea(const std::vector<glm::vec2>& p) {
+  float a = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const glm::vec2 u = p[i], v = p[(i + 1) % p.size()];
+    a += u.x * v.y - v.x * u.y;
+  }
+  return std::abs(a) * 0.5f;
+}
+
+float trianglesArea(const std::vector<glm::vec2>& p, const std::vector<int>& t) {
+  float a = 0;
+  for (size_t i = 0; i + 2 < t.size(); i += 3) a += polygonArea({p[t[i]], p[t[i + 1]], p[t[i + 2]]});
+  return a;
+}
+
+TEST(MeshData, ValidateNamesTheFirstInconsistency) {
+  sky::MeshData m = sky::makeBox({1, 1, 1});
+  EXPECT_EQ(m.validate(), "");
+  m.indices.push_back(0);
+  EXPECT_NE(m.validate().find("whole number of triangles"), std::string::npos);
+  m.indices.insert(m.indices.end(), {1, 999});
+  EXPECT_NE(m.validate().find("index 999"), std::string::npos);
+  m.indices.resize(m.indices.size() - 3);
+  m.colors.resize(3);
+  EXPECT_NE(m.validate().find("3 colors"), std::string::npos);
+}
+
+TEST(MeshData, AppendOffsetsIndicesAndKeepsArraysAligned) {
+  sky::MeshData a = sky::makeBox({1, 1, 1});
+  sky::MeshData b = sky::makeBox({2, 2, 2});
+  b.colors.assign(b.positions.size(), glm::vec4(1, 0, 0, 1));
+  const size_t before = a.positions.size();
+  a.append(b);
+  EXPECT_EQ(a.validate(), "");
+  EXPECT_EQ(a.colors.size(), a.positions.size());
+  EXPECT_EQ(a.colors[0], glm::vec4(1));                 // filled for the part without colours
+  EXPECT_EQ(a.colors[before], glm::vec4(1, 0, 0, 1));  // kept for the appended part
+  EXPECT_EQ(a.indices.back(), b.indices.back() + before);
+}
+
+TEST(MeshData, BoxFacesPointOutwardAndNormalsMatchTheWinding) {
+  sky::MeshData m = sky::makeBox({2, 2, 2});
+  for (size_t t = 0; t < m.indices.size(); t += 3) {
+    const glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+    const glm::vec3 n = glm::cross(b - a, c - a);
+    EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f), 0) << "triangle " << t / 3 << " faces inward";
+    EXPECT_GT(glm::dot(n, m.normals[m.indices[t]]), 0) << "triangle " << t / 3;
+  }
+}
+
+TEST(MeshLibrary, CachesPerNameAndParams) {
+  sky::MeshLibrary lib;
+  int builds = 0;
+  lib.add("thing", [&](const std::vector<float>& p) {
+    ++builds;
+    return sky::makeBox({p.empty() ? 1 : p[0], 1, 1});
+  });
+  const sky::MeshData* a = lib.get("thing", {1});
+  const sky::MeshData* b = lib.get("thing", {1});
+  const sky::MeshData* c = lib.get("thing", {2});
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(lib.get("nothing", {}), nullptr);
+  EXPECT_EQ(a->normals.size(), a->positions.size());
+  lib.add("thing", [&](const std::vector<float>&) { return sky::MeshData{}; });  // replacing drops the cache
+  EXPECT_EQ(lib.get("thing", {1})->positions.size(), 0u);
+}
+
+TEST(TextureLibrary, BuildsOnceAndReportsUnknownNames) {
+  sky::TextureLibrary lib;
+  int builds = 0;
+  lib.add("dots", [&] {
+    ++builds;
+    return sky::Rgba8Image{2, 2, std::vector<uint8_t>(16, 7)};
+  });
+  EXPECT_TRUE(lib.has("dots"));
+  EXPECT_EQ(lib.get("dots"), lib.get("dots"));
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(lib.get("stripes"), nullptr);
+}
+
+TEST(IconTriangulation, CoversConvexAndConcaveOutlinesExactly) {
+  struct Case {
+    const char* name;
+    std::vector<glm::vec2> outline;
+  };
+  const Case cases[] = {
+      {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+      {"L shape", {{0, 0}, {1, 0}, {1, 0.3f}, {0.3f, 0.3f}, {0.3f, 1}, {0, 1}}},
+      {"L shape clockwise", {{0, 1}, {0.3f, 1}, {0.3f, 0.3f}, {1, 0.3f}, {1, 0}, {0, 0}}},
+      {"arrow", {{0.5f, 0}, {1, 0.5f}, {0.7f, 0.5f}, {0.7f, 1}, {0.3f, 1}, {0.3f, 0.5f}, {0, 0.5f}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int> t = sky::triangulate(c.outline);
+    EXPECT_EQ(t.size(), (c.outline.size() - 2) * 3) << c.name;
+    EXPECT_NEAR(trianglesArea(c.outline, t), polygonArea(c.outline), 1e-5f) << c.name;
+  }
+  EXPECT_TRUE(sky::triangulate({{0, 0}, {1, 1}}).empty());
+}
+
+}  // namespace

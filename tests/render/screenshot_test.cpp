@@ -1,0 +1,165 @@
+// End-to-end pictures: the game binary runs a script under Mesa's software renderer with SDL's
+// offscreen driver (no display needed), writes a screenshot, and each case checks that the
+// picture is not blank and that known elements show where the scene puts them, by colour.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/render/png_io.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+/// Some pixel in the box (reference 1280x720 px, origin top-left) is within `tolerance` of `color`.
+struct ColourProbe {
+  const char* what;
+  int x, y, halfWidth, halfHeight;
+  Rgb color;
+  int tolerance = 40;
+  int minPixels = 20;  ///< how many matching pixels make it "there"
+};
+
+/// The box around `dark` is clearly darker than the box around `light` (shadows, lighting).
+struct DarkerProbe {
+  const char* what;
+  int darkX, darkY, lightX, lightY;
+  float ratio = 0.8f;  ///< dark luminance at most this share of the light one
+};
+
+struct PictureCase {
+  const char* name;
+  const char* contentDir;  ///< "" = the game's content
+  const char* sceneFile;   ///< relative to the content dir; the case is skipped while it is missing
+  const char* script;      ///< lines before the screenshot
+  std::vector<ColourProbe> colours;
+  std::vector<DarkerProbe> darker;
+};
+
+// Colours come from the scene files (Text/Image colours are drawn as written).
+const Rgb kTitleYellow{0xff, 0xd2, 0x3f};
+
+std::vector<PictureCase> cases() {
+  const std::string testContent = std::string(SKY_RENDER_TEST_DIR) + "/content";
+  static const std::string lit = testContent;
+  return {
+      {"splash", "", "scenes/splash.json", "frames 10\n",
+       {{"title SKYRAMP", 640, 325, 260, 60, kTitleYellow}}, {}},
+      {"main_menu", "", "scenes/menu.json", "wait 3.6\nframes 10\n",
+       {{"title SKYRAMP", 640, 110, 300, 60, kTitleYellow}, {"backdrop", 60, 360, 30, 30, {0x14, 0x21, 0x3d}, 12, 200}},
+       {}},
+      {"level_selection", "", "scenes/menu.json", "wait 3.6\nclick Canvas/MainPanel/Play\nframes 10\n",
+       {{"title SELECT LEVEL", 640, 60, 250, 35, kTitleYellow}, {"backdrop", 60, 360, 30, 30, {0x10, 0x30, 0x4f}, 12, 200}},
+       {}},
+      // The garage, a level start and the win panel follow the same shape: add a row with the
+      // script that reaches them and a colour that only shows there.
+      {"lit_scene", lit.c_str(), "scenes/lit.json", "frames 20\n",
+       {{"HUD label", 170, 60, 100, 25, kTitleYellow},
+        {"countdown ring", 1225, 85, 30, 30, {0x30, 0xd0, 0x50}},
+        {"slider fill", 540, 688, 90, 8, {0xe0, 0x30, 0x30}},
+        {"blue block", 640, 340, 40, 40, {0x10, 0x38, 0x90}, 60},
+        {"sky", 640, 40, 300, 30, {0x70, 0x9a, 0xd8}, 50, 500}},
+       {{"block's shadow on the ground", 560, 385, 900, 600}, {"ball's shaded side", 520, 335, 470, 280}}},
+  };
+}
+
+Rgb pixel(const sky::Rgba8Image& img, int x, int y) {
+  const uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+float luminance(const sky::Rgba8Image& img, int cx, int cy) {
+  float sum = 0;
+  int n = 0;
+  for (int y = cy - 6; y <= cy + 6; ++y)
+    for (int x = cx - 6; x <= cx + 6; ++x) {
+      if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+      const Rgb c = pixel(img, x, y);
+      sum += 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+      ++n;
+    }
+  return n ? sum / n : 0;
+}
+
+int matches(const sky::Rgba8Image& img, const ColourProbe& p) {
+  int n = 0;
+  for (int y = std::max(0, p.y - p.halfHeight); y <= std::min(img.height - 1, p.y + p.halfHeight); ++y)
+    for (int x = std::max(0, p.x - p.halfWidth); x <= std::min(img.width - 1, p.x + p.halfWidth); ++x) {
+      const Rgb c = pixel(img, x, y);
+      if (std::abs(c.r - p.color.r) <= p.tolerance && std::abs(c.g - p.color.g) <= p.tolerance &&
+          std::abs(c.b - p.color.b) <= p.tolerance)
+        ++n;
+    }
+  return n;
+}
+
+// A blank or single-colour picture has almost no spread of brightness.
+float luminanceSpread(const sky::Rgba8Image& img) {
+  double sum = 0, sq = 0;
+  long n = 0;
+  for (int y = 0; y < img.height; y += 4)
+    for (int x = 0; x < img.width; x += 4) {
+      const Rgb c = pixel(img, x, y);
+      const double l = 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+      sum += l;
+      sq += l * l;
+      ++n;
+    }
+  const double mean = sum / n;
+  return float(std::sqrt(std::max(0.0, sq / n - mean * mean)));
+}
+
+class Pictures : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(Pictures, ShowTheirKnownElements) {
+  const PictureCase& c = GetParam();
+  const fs::path content = *c.contentDir ? fs::path(c.contentDir) : fs::path(SKY_TEST_CONTENT_DIR);
+  if (!fs::exists(content / c.sceneFile)) GTEST_SKIP() << (content / c.sceneFile) << " does not exist yet";
+
+  const fs::path artefacts = SKY_RENDER_ARTEFACT_DIR;
+  fs::create_directories(artefacts);
+  const fs::path shot = artefacts / (std::string(c.name) + ".png");
+  const fs::path script = artefacts / (std::string(c.name) + ".script");
+  const fs::path log = artefacts / (std::string(c.name) + ".log");
+  const fs::path data = artefacts / (std::string(c.name) + "-data");
+  fs::remove(shot);
+  fs::remove_all(data);
+  {
+    std::ofstream out(script);
+    out << c.script << "screenshot " << shot.string() << "\nquit\n";
+  }
+  // Software GL, no display, no sound card: what CI has.
+  std::ostringstream cmd;
+  cmd << "SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy '"
+      << SKY_BINARY << "' --size 1280x720 --content-dir '" << content.string() << "' --data-dir '" << data.string()
+      << "' --script '" << script.string() << "' > '" << log.string() << "' 2>&1";
+  const int rc = std::system(cmd.str().c_str());
+  std::ifstream logFile(log);
+  std::stringstream logText;
+  logText << logFile.rdbuf();
+  ASSERT_EQ(rc, 0) << cmd.str() << "\n" << logText.str();
+
+  sky::Rgba8Image img;
+  ASSERT_EQ(sky::readPng(shot, img), "");
+  ASSERT_EQ(img.width, 1280);
+  ASSERT_EQ(img.height, 720);
+  EXPECT_GT(luminanceSpread(img), 8.0f) << "picture is blank: " << shot;
+  for (const ColourProbe& p : c.colours)
+    EXPECT_GE(matches(img, p), p.minPixels) << p.what << " not seen near (" << p.x << ", " << p.y << ") in " << shot;
+  for (const DarkerProbe& d : c.darker)
+    EXPECT_LT(luminance(img, d.darkX, d.darkY), d.ratio * luminance(img, d.lightX, d.lightY))
+        << d.what << " in " << shot;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, Pictures, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<PictureCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
