@@ -132,7 +132,13 @@ TEST(GameBinary, HeadlessScriptClicksWaitsAndDumpsTheStore) {
   ASSERT_EQ(rc, 0) << out.str();
   std::ifstream dump(dir / "prefs.json");
   auto j = nlohmann::json::parse(dump);
-  EXPECT_EQ(j, nlohmann::json({{"audio1", "off"}}));
+  // The click's write, next to what the menu's first start stored; integers dump as
+  // numbers and strings as strings.
+  EXPECT_EQ(j["audio1"], "off");
+  EXPECT_EQ(j["totalscore"], 400);
+  EXPECT_EQ(j["firstTime"], 1);
+  for (auto it = j.begin(); it != j.end(); ++it)
+    EXPECT_TRUE(it.value().is_number_integer() || it.value().is_string()) << it.key();
 
   // A failing script stops with its line and a non-zero exit.
   std::ofstream(dir / "bad.txt") << "frames 1\nclick Canvas/Nope\n";
