@@ -1,0 +1,213 @@
+// The main menu on the real menu scene: first run, level unlocking, pages,
+// panels and the back key, the quit panel's ads, level selection, the links.
+#include "menu_fixture.h"
+
+using namespace menutest;
+
+namespace {
+
+TEST_F(MenuScene, FirstRunPaysFourHundredOnceAndUnlocksNothing) {
+  loadMenu();
+  EXPECT_EQ(pref("totalscore"), 400);
+  EXPECT_EQ(pref("firstTime"), 1);
+  EXPECT_TRUE(interactable(levelButton(1)));
+  for (int n = 2; n <= 50; ++n) EXPECT_FALSE(interactable(levelButton(n))) << "level " << n;
+  EXPECT_EQ(menu().lvls.size(), 49u);
+
+  loadMenu();  // the menu again: no second gift
+  EXPECT_EQ(pref("totalscore"), 400);
+}
+
+TEST_F(MenuScene, BackKeyDoesNothingUntilALevelWasStarted) {
+  loadMenu();
+  keyTap("Escape");
+  frames(2);
+  EXPECT_EQ(panels(), (std::vector<bool>{true, false, false, false}));
+  prefs->setInt("ischeck", 1);
+  keyTap("Escape");
+  frames(1);
+  EXPECT_TRUE(shown(kQuit));
+}
+
+TEST_F(MenuScene, LevelsMenuOpensLevelSelectionOnce) {
+  prefs->setInt("levelsmenu", 1);
+  loadMenu();
+  EXPECT_EQ(panels(), (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(pref("levelsmenu"), 0);
+  loadMenu();
+  EXPECT_EQ(panels(), (std::vector<bool>{true, false, false, false}));
+}
+
+// Position k of the list opens once "lvls" >= k + 1 and starts level k + 2, up
+// to the last position: finishing level 49 opens level 50.
+TEST_F(MenuScene, CompletedLevelsOpenTheNextButtonIncludingLevelFifty) {
+  for (int completed : {1, 48, 49}) {
+    prefs->setInt("lvls", completed);
+    loadMenu();
+    for (int n = 1; n <= 50; ++n) {
+      const bool open = n <= completed + 1;
+      EXPECT_EQ(interactable(levelButton(n)), open) << "lvls " << completed << ", level " << n;
+      auto* label = at(levelButton(n) + "/Number")->getComponent<sky::Text>();
+      EXPECT_EQ(label->enabled(), open) << "lvls " << completed << ", level " << n;
+    }
+  }
+}
+
+// Every button sets a running clock and chooses its own level.
+TEST_F(MenuScene, EachButtonStartsItsOwnLevel) {
+  loadMenu();
+  for (int n = 1; n <= 50; ++n) {
+    auto* button = at(levelButton(n))->getComponent<sky::Button>();
+    float time = 0.0f;
+    int level = 0;
+    for (const auto& b : button->onClick) {
+      if (b.op == "levelTime") time = std::get<float>(b.arg);
+      if (b.op == "lvlSelection") level = std::get<int>(b.arg);
+    }
+    EXPECT_GT(time, 0.0f) << n;
+    EXPECT_EQ(level, n);
+    if (n >= 2) {
+      EXPECT_EQ(menu().lvls[static_cast<size_t>(n - 2)].get(), at(levelButton(n))) << n;
+    }
+  }
+  prefs->setInt("lvls", 49);
+  loadMenu();
+  menu().next();
+  menu().pre();
+  click("Canvas/MainPanel/Play");
+  for (int p = 0; p < 4; ++p) menu().next();
+  ASSERT_TRUE(click(levelButton(50)));
+  EXPECT_EQ(menu::mainmenu::lvl, 50);
+  EXPECT_GT(menu::mainmenu::currentTime, 0.0f);
+}
+
+TEST_F(MenuScene, PagesWrapBothWays) {
+  loadMenu();
+  const int pages = static_cast<int>(menu().lvls_panals.size());
+  ASSERT_EQ(pages, 5);
+  auto page = [&](int p) { return shown("Canvas/LevelPanel/Pages/Page" + std::to_string(p)); };
+  auto dot = [&](int p) { return shown("Canvas/LevelPanel/Dots/Dot" + std::to_string(p) + "/On"); };
+  click("Canvas/MainPanel/Play");
+  menu().pre();  // from the first page to the last
+  EXPECT_EQ(menu().selectedGunNo, 4);
+  for (int p = 1; p <= 5; ++p) {
+    EXPECT_EQ(page(p), p == 5) << p;
+    EXPECT_EQ(dot(p), p == 5) << p;
+  }
+  click("Canvas/LevelPanel/Next");  // and on past the last back to the first
+  EXPECT_EQ(menu().selectedGunNo, 0);
+  for (int p = 1; p <= 5; ++p) {
+    EXPECT_EQ(page(p), p == 1) << p;
+    EXPECT_EQ(dot(p), p == 1) << p;
+  }
+}
+
+TEST_F(MenuScene, BackKeyOnEachPanel) {
+  prefs->setInt("ischeck", 1);
+  struct Case {
+    const char* name;
+    std::vector<bool> start;
+    std::vector<bool> sameFrame;  // right after the frame the key went down
+    std::vector<bool> nextFrame;
+  };
+  const Case cases[] = {
+      {"main", {true, false, false, false}, {true, false, false, false}, {false, false, true, false}},
+      {"quit", {false, false, true, false}, {true, false, false, false}, {true, false, false, false}},
+      {"levels", {false, true, false, false}, {true, false, false, false}, {true, false, false, false}},
+      {"garage", {false, false, false, true}, {false, false, false, true}, {false, true, false, false}},
+  };
+  for (const auto& c : cases) {
+    loadMenu();
+    for (size_t k = 0; k < 4; ++k) menu().main_[k]->setActive(c.start[k]);
+    keyTap("Escape");
+    EXPECT_EQ(panels(), c.sameFrame) << c.name;
+    frames(1);
+    EXPECT_EQ(panels(), c.nextFrame) << c.name;
+  }
+}
+
+TEST_F(MenuScene, QuitShowsTheRectangleBannerAndAFullScreenAdUnlessAdsAreRemoved) {
+  for (int removeads : {0, 1}) {
+    prefs->setInt("Removeads", removeads);
+    loadMenu();
+    ASSERT_EQ(primary->banners.size(), 2u);
+    auto& rect = *primary->banners[1];
+    auto& interstitial = *primary->interstitials[0];
+    const int loadsBefore = interstitial.loads;
+    click("Canvas/MainPanel/Quit");
+    frames(1);
+    EXPECT_EQ(panels(), (std::vector<bool>{false, false, true, false})) << removeads;
+    EXPECT_EQ(rect.visible, removeads == 0) << removeads;
+    // No video ad is ready and no interstitial loaded: the full-screen ad asks for one.
+    EXPECT_EQ(interstitial.loads - loadsBefore, removeads == 0 ? 1 : 0) << removeads;
+    click("Canvas/QuitPanel/Dialog/Box/No");
+    EXPECT_EQ(panels(), (std::vector<bool>{true, false, false, false}));
+    click("Canvas/MainPanel/Quit");
+    click("Canvas/QuitPanel/Dialog/Box/Yes");
+    EXPECT_TRUE(engine->quitRequested());
+    restart();
+  }
+}
+
+TEST_F(MenuScene, BackToMainHidesTheRectangleBanner) {
+  loadMenu();
+  click("Canvas/MainPanel/Quit");
+  ASSERT_TRUE(primary->banners[1]->visible);
+  menu().back();
+  EXPECT_FALSE(primary->banners[1]->visible);
+}
+
+TEST_F(MenuScene, LevelSelectionStepsTheGarageOncePerOwnedBikeBeyondTheFirst) {
+  for (const char* key : {"car1", "car2", "car4", "car7"}) prefs->setInt(key, 1);
+  loadMenu();
+  EXPECT_EQ(menu::lerp_cam_main::i, 0);
+  click("Canvas/MainPanel/Play");
+  click(levelButton(1));
+  EXPECT_EQ(menu::mainmenu::lvl, 1);
+  EXPECT_EQ(menu::lerp_cam_main::i, 3);  // car2, car4, car7; car1 does not count
+  EXPECT_EQ(pref("check"), 1);
+  EXPECT_EQ(panels(), (std::vector<bool>{false, false, false, true}));
+  EXPECT_TRUE(shown("Canvas/GaragePanel/Bike4Panel"));
+}
+
+TEST_F(MenuScene, LinksOpenTheirAddressesAndCoinsComeFromTheDailyReward) {
+  loadMenu();
+  click("Canvas/MainPanel/Rate");
+  click("Canvas/MainPanel/More");
+  click("Canvas/MainPanel/Privacy");
+  menu().link("mailto:help@skyramp.example");
+  EXPECT_EQ(platform->opened, (std::vector<std::string>{"https://skyramp.example/store", "https://skyramp.example/developer",
+                                                        "https://skyramp.example/privacy", "mailto:help@skyramp.example"}));
+  // The daily reward pays each time it is claimed, as the game always has.
+  for (int k = 0; k < 2; ++k) {
+    click("Canvas/MainPanel/DailyReward");
+    ASSERT_TRUE(shown("Canvas/MainPanel/DailyRewardPanel"));
+    click("Canvas/MainPanel/DailyRewardPanel/Box/Claim");
+    EXPECT_FALSE(shown("Canvas/MainPanel/DailyRewardPanel"));
+  }
+  EXPECT_EQ(pref("totalscore"), 460);
+}
+
+TEST_F(MenuScene, ScoreScreensShowTheStoredProgress) {
+  prefs->setInt("lvls", 3);
+  for (const char* key : {"one", "five", "nine"}) prefs->setInt(key, 1);
+  prefs->setInt("car1", 1);
+  loadMenu();
+  click("Canvas/MainPanel/Leaderboard");
+  ASSERT_TRUE(shown("Canvas/ScoreScreens/Leaderboard"));
+  auto row = [&](const std::string& path) { return at(path)->getComponent<sky::Text>()->text; };
+  EXPECT_EQ(row("Canvas/ScoreScreens/Leaderboard/Box/Row1"), "Levels completed: 3 of 50");
+  EXPECT_EQ(row("Canvas/ScoreScreens/Leaderboard/Box/Row2"), "Coins: 400");
+  EXPECT_EQ(row("Canvas/ScoreScreens/Leaderboard/Box/Row3"), "Bikes owned: 1 of 7");
+  EXPECT_EQ(row("Canvas/ScoreScreens/Leaderboard/Box/Row4"), "Achievements: 3 of 13");
+  click("Canvas/MainPanel/Achievements");
+  EXPECT_FALSE(shown("Canvas/ScoreScreens/Leaderboard"));
+  ASSERT_TRUE(shown("Canvas/ScoreScreens/Achievements"));
+  EXPECT_EQ(row("Canvas/ScoreScreens/Achievements/Box/Row1"), "EARNED  First finish: complete level 1");
+  EXPECT_EQ(row("Canvas/ScoreScreens/Achievements/Box/Row3"), "locked  Tricky jump on level 13");
+  EXPECT_EQ(row("Canvas/ScoreScreens/Achievements/Box/Row12"), "EARNED  First wheels: buy bike 1");
+  click("Canvas/ScoreScreens/Achievements/Box/Close");
+  EXPECT_FALSE(shown("Canvas/ScoreScreens/Achievements"));
+}
+
+}  // namespace
