@@ -1,12 +1,16 @@
 #include "platform/anim/register_anim.h"
 
 #include "platform/anim/animator_system.h"
+#include "platform/anim/rider_rig.h"
 #include "platform/core/content.h"
 #include "platform/core/engine.h"
 
 namespace sky {
 
-void registerAnimTypes(TypeRegistry& types) { types.add<Animator>("Animator"); }
+void registerAnimTypes(TypeRegistry& types) {
+  types.add<Animator>("Animator");
+  types.add<RiderRig>("RiderRig");
+}
 
 std::shared_ptr<ClipLibrary> installAnimation(Engine& engine) {
   auto clips = std::make_shared<ClipLibrary>(engine.content(), &engine.types());
