@@ -72,6 +72,8 @@ class WheelCollider : public Component {
   float spinAngle_ = 0.0f;     // accumulated spin for drawing (rad, 0..2π)
   float compression_ = 0.0f;   // from full droop (m)
   float travel_ = 0.0f;        // centre below `center` along the suspension (m)
+  glm::vec3 anchor_{0.0f};     // where static grip holds the contact (world, m)
+  bool anchored_ = false;
   bool grounded_ = false;
   bool warnedNonFinite_ = false;
   WheelHit hit_;

@@ -77,6 +77,8 @@ struct BodyProxy {
   glm::vec3 writtenPos{0.0f};    // transform pose the body last wrote (or read)
   glm::quat writtenRot{1, 0, 0, 0};
   glm::vec3 velocityBefore{0.0f};// linear velocity before the step, for collision events
+  glm::vec3 comBefore{0.0f};     // centre of mass before the step (world), for the sweep
+  float sweepRadius = 0.0f;      // sphere swept along fast moves so thin pieces stop the body (m)
   int groundedWheels = 0;        // wheels on the ground in the last step
   int groundedNow = 0;
   bool stepped = false;          // has been through at least one step
@@ -122,6 +124,7 @@ struct WorldImpl {
   void syncBodyIn(BodyProxy& b, float dt);
   void syncObjects();
   void syncBodyOut(BodyProxy& b, float dt);
+  void sweepFastBody(BodyProxy& b);
   void writeBack();
   // Wheels (world_wheels.cpp)
   void stepWheel(WheelCollider& w, float dt);
@@ -140,6 +143,7 @@ struct WorldImpl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::unique_ptr<btOverlapFilterCallback> filter;
   btSphereShape wheelSphere{0.5f};
+  btSphereShape sweepSphere{0.5f};
 
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
   std::vector<std::unique_ptr<BodyProxy>> bodies;  // sorted by depth when structure changes

@@ -35,9 +35,38 @@ glm::vec3 lockLinear(glm::vec3 v, int locks) {
   return v;
 }
 
+// Nearest solid hit of a body's sweep, skipping the body itself and its triggers.
+struct BodySweep : btCollisionWorld::ClosestConvexResultCallback {
+  BodySweep(const btVector3& from, const btVector3& to, const btCollisionObject* self)
+      : ClosestConvexResultCallback(from, to), self(self) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o && o != self && o->hasContactResponse() && o->getUserIndex2() != self->getUserIndex2();
+  }
+  const btCollisionObject* self;
+};
+
 }  // namespace
 
 namespace physics_detail {
+
+void WorldImpl::sweepFastBody(BodyProxy& b) {
+  btRigidBody& rb = *b.rb;
+  btVector3 from = bt(b.comBefore);
+  btVector3 to = rb.getCenterOfMassPosition();
+  float travel = (to - from).length();
+  if (b.sweepRadius <= 0 || travel < b.sweepRadius) return;
+  sweepSphere.setUnscaledRadius(b.sweepRadius);
+  BodySweep sweep(from, to, &rb);
+  world.convexSweepTest(&sweepSphere, btTransform(btQuaternion::getIdentity(), from),
+                        btTransform(btQuaternion::getIdentity(), to), sweep);
+  if (!sweep.hasHit()) return;
+  // Stop at the surface; next step's contact takes the speed off.
+  btTransform t = rb.getWorldTransform();
+  t.setOrigin(from + (to - from) * std::max(0.0f, sweep.m_closestHitFraction - 0.01f / travel));
+  rb.setWorldTransform(t);
+  rb.setInterpolationWorldTransform(t);
+}
 
 void WorldImpl::syncBodyIn(BodyProxy& b, float) {
   Rigidbody& r = *b.body;
@@ -94,6 +123,7 @@ void WorldImpl::syncBodyIn(BodyProxy& b, float) {
   r.pendingForce_ = r.pendingTorque_ = glm::vec3(0.0f);
   r.wakeRequested_ = r.sleepRequested_ = false;
   b.velocityBefore = r.velocity_;
+  b.comBefore = gl(rb.getCenterOfMassPosition());
 }
 
 void WorldImpl::syncObjects() {
@@ -119,6 +149,8 @@ void WorldImpl::syncBodyOut(BodyProxy& b, float dt) {
   glm::vec3 v = gl(rb.getLinearVelocity());
   glm::vec3 w = gl(rb.getAngularVelocity());
   if (!r.isKinematic) {
+    sweepFastBody(b);
+    p = gl(rb.getWorldTransform().getOrigin()) - q * b.comApplied;
     int locks = static_cast<int>(r.constraints);
     w = lockAngular(w, q, locks);
     v = lockLinear(v, locks);

@@ -207,13 +207,12 @@ void WorldImpl::rebuildBody(BodyProxy& b) {
   rb.setFlags(BT_DISABLE_WORLD_GRAVITY);
   rb.setFriction(combineRoot(friction));
   rb.setRestitution(combineRoot(bounce));
-  // Swept-sphere CCD so a fast body cannot step through thin course pieces.
+  // A fast body sweeps a sphere inside its smallest half extent along each step's move
+  // (Bullet's own CCD skips compound shapes), so it cannot step through thin course pieces.
   btVector3 lo, hi;
   b.compound->getAabb(btTransform::getIdentity(), lo, hi);
   btVector3 ext = (hi - lo) * 0.5f;
-  float smallest = b.children.empty() ? 0.1f : std::max(0.02f, std::min({ext.x(), ext.y(), ext.z()}));
-  rb.setCcdMotionThreshold(smallest * 0.5f);
-  rb.setCcdSweptSphereRadius(smallest * 0.8f);
+  b.sweepRadius = b.children.empty() ? 0.0f : std::max(0.02f, 0.8f * std::min({ext.x(), ext.y(), ext.z()}));
   rb.setLinearVelocity(bt(r.velocity_));
   rb.setAngularVelocity(bt(r.angularVelocity_));
   applySettings(b, true);

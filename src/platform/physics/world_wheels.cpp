@@ -48,7 +48,7 @@ float sanitise(float v, bool& bad) {
   return 0.0f;
 }
 
-// Effective mass of the body against a push at `point` along `dir` (kg); 0 for immovable.
+// Effective mass of the body against a push at world `point` along `dir` (kg); 0 for immovable.
 float effectiveMass(const btRigidBody& rb, const btVector3& point, const btVector3& dir) {
   if (rb.getInvMass() <= 0) return 0.0f;
   float d = rb.computeImpulseDenominator(point, dir);
@@ -81,6 +81,7 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
 
   auto airborne = [&] {
     w.grounded_ = false;
+    w.anchored_ = false;
     w.hit_ = WheelHit{};
     w.compression_ = 0;
     w.travel_ = travelMax;
@@ -159,7 +160,8 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   float compressionSpeed = -glm::dot(v, up);
   float springForce = s.spring * (compression - std::clamp(s.targetPosition, 0.0f, 1.0f) * travelMax);
   float damperForce = s.damper * compressionSpeed;
-  float upMass = dynamic ? effectiveMass(rb, contact - com, bt(up)) : 0.0f;
+  float share = 1.0f / static_cast<float>(std::max(1, b->groundedWheels));
+  float upMass = dynamic ? effectiveMass(rb, contact, bt(up)) * share : 0.0f;
   if (dynamic) damperForce = std::clamp(damperForce, -upMass * std::fabs(compressionSpeed) / dt, upMass * std::fabs(compressionSpeed) / dt);
   float load = std::max(0.0f, springForce + damperForce);
 
@@ -180,13 +182,12 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
 
   // What would stop the contact's sliding in this step, gravity and queued forces included,
   // shared among the body's grounded wheels.
-  float share = 1.0f / static_cast<float>(std::max(1, b->groundedWheels));
   glm::vec3 vPred(0.0f);
   float sideMass = 0, fwdMass = 0;
   if (dynamic) {
     vPred = v + dt * (gl(rb.getGravity()) + (gl(rb.getTotalForce()) + up * load) * rb.getInvMass());
-    sideMass = effectiveMass(rb, contact - com, bt(side));
-    fwdMass = effectiveMass(rb, contact - com, bt(fwd));
+    sideMass = effectiveMass(rb, contact, bt(side));
+    fwdMass = effectiveMass(rb, contact, bt(fwd));
   }
   float latStop = -glm::dot(vPred, side) * sideMass / dt * share;
   float longStop = -glm::dot(vPred, fwd) * fwdMass / dt * share;
@@ -201,15 +202,35 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   if (motor == 0 && longDyn * longStop > 0 && std::fabs(longDyn) > std::fabs(longStop)) longDyn = longStop;
   if (motor == 0 && brake > 0 && longDyn * vLong > 0) longDyn = 0;  // a brake never pushes the bike on
 
-  // Near standstill the tyre holds like static friction: it cancels the predicted sliding up
-  // to its grip (and, along the rolling direction, only while the brake holds the wheel).
+  // Near standstill the tyre holds like static friction: it cancels the predicted sliding and
+  // pulls the contact back to where it stopped (an anchor on the ground), up to its grip; along
+  // the rolling direction only while the brake holds the wheel. Without the anchor a slope would
+  // balance against a small steady slide (creep).
   float speed = std::sqrt(vLong * vLong + vLat * vLat);
   float moving = std::clamp(speed / wheel_model::kStaticSpeed, 0.0f, 1.0f);
   float latStatic = std::clamp(latStop, -sideMax, sideMax);
   float longStatic = longDyn;
-  if (res.locked) {
-    float hold = std::min(fwdMax, brake / radius);
-    longStatic = std::clamp(longStop, -hold, hold);
+  bool staticGround = !groundBody || groundBody->isStaticObject();
+  if (moving < 1 && dynamic && staticGround) {
+    if (!w.anchored_) w.anchor_ = point;
+    w.anchored_ = true;
+    glm::vec3 drift = point - w.anchor_;
+    float pull = 0.2f * share / (dt * dt);  // spring to the anchor, per kg of effective mass (1/s²)
+    latStatic = std::clamp(latStop - pull * sideMass * glm::dot(drift, side), -sideMax, sideMax);
+    float hold = res.locked ? std::min(fwdMax, brake / radius) : 0.0f;
+    if (res.locked) longStatic = std::clamp(longStop - pull * fwdMass * glm::dot(drift, fwd), -hold, hold);
+    // Grip exceeded: the anchor slides along so the pull never exceeds the grip.
+    float keepSide = sideMass > 0 ? sideMax / (pull * sideMass) : 0.0f;
+    float keepFwd = res.locked && fwdMass > 0 ? hold / (pull * fwdMass) : 0.0f;
+    float ds = std::clamp(glm::dot(drift, side), -keepSide, keepSide);
+    float df = std::clamp(glm::dot(drift, fwd), -keepFwd, keepFwd);
+    w.anchor_ = point - side * ds - fwd * df;
+  } else {
+    w.anchored_ = false;
+    if (res.locked) {
+      float hold = std::min(fwdMax, brake / radius);
+      longStatic = std::clamp(longStop, -hold, hold);
+    }
   }
   float lat = latStatic + (latDyn - latStatic) * moving;
   float lon = longStatic + (longDyn - longStatic) * moving;

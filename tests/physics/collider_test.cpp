@@ -1,0 +1,115 @@
+// Collider shapes, compounds on child objects, static colliders moved by code,
+// the enable flag and triangle meshes.
+#include <gtest/gtest.h>
+
+#include "physics/physics_fixture.h"
+
+namespace {
+
+using namespace physicstest;
+
+struct ColliderTest : PhysicsFixture {
+  float topUnder(glm::vec3 above) {
+    auto hit = world->raycast(above, {0, -1, 0}, 100);
+    return hit ? hit->point.y : -1e9f;
+  }
+};
+
+TEST_F(ColliderTest, EachShapeIsHitWhereItsTopIs) {
+  struct Case {
+    const char* name;
+    float top;  // expected top under x
+  } cases[] = {{"box", 1.5f}, {"sphere", 1.75f}, {"capsule", 2.0f}, {"convex", 1.2f}, {"mesh", 0.7f}};
+  float x = 0;
+  for (const Case& c : cases) {
+    sky::GameObject* g = object(c.name, {x, 1, 0});
+    std::string n = c.name;
+    if (n == "box") add<sky::BoxCollider>(g)->size = {1, 1, 1};
+    if (n == "sphere") {
+      auto* s = add<sky::SphereCollider>(g);
+      s->radius = 0.5f;
+      s->center = {0, 0.25f, 0};
+    }
+    if (n == "capsule") {
+      auto* s = add<sky::CapsuleCollider>(g);
+      s->radius = 0.25f;
+      s->height = 2.0f;
+    }
+    if (n == "convex")
+      add<sky::ConvexCollider>(g)->points = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0, 0, 0.5f}, {0, 0.2f, 0}};
+    if (n == "mesh") {
+      auto* m = add<sky::MeshCollider>(g);
+      m->vertices = {{-1, -0.3f, -1}, {1, -0.3f, -1}, {1, -0.3f, 1}, {-1, -0.3f, 1}};
+      m->indices = {0, 1, 2, 0, 2, 3};
+    }
+    EXPECT_NEAR(topUnder({x, 10, 0}), c.top, 0.02f) << c.name;
+    x += 5;
+  }
+}
+
+TEST_F(ColliderTest, ChildCollidersCompoundIntoTheBodyAbove) {
+  ground();
+  sky::GameObject* root = object("Root", {0, 3, 0});
+  sky::Rigidbody* b = body(root, 10);
+  sky::GameObject* arm = object("Arm", {0, -1, 0}, root);
+  auto* box = add<sky::BoxCollider>(arm);
+  box->size = {1, 1, 1};
+  step(150);
+  // The child's box (1 m below the root) stands on the ground: root at 1.5.
+  EXPECT_NEAR(root->transform().position().y, 1.5f, 0.03f);
+  auto hit = world->raycast({0, 10, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, box);
+  EXPECT_EQ(hit->rigidbody, b);
+  EXPECT_EQ(hit->gameObject(), arm);
+  EXPECT_EQ(hit->root(), &root->transform());
+  EXPECT_EQ(box->attachedRigidbody(), b);
+}
+
+TEST_F(ColliderTest, StaticColliderFollowsItsTransform) {
+  sky::GameObject* g = object("Wall", {0, 0, 0});
+  add<sky::BoxCollider>(g);
+  EXPECT_NEAR(topUnder({0, 10, 0}), 0.5f, 1e-3f);
+  g->transform().setPosition({5, 2, 0});
+  step();
+  EXPECT_LT(topUnder({0, 10, 0}), -1e8f);
+  EXPECT_NEAR(topUnder({5, 10, 0}), 2.5f, 1e-3f);
+}
+
+TEST_F(ColliderTest, DisabledColliderIsGoneUntilEnabled) {
+  sky::GameObject* g = object("Box");
+  auto* c = add<sky::BoxCollider>(g);
+  c->setEnabled(false);
+  EXPECT_FALSE(world->raycast({0, 10, 0}, {0, -1, 0}, 20));
+  c->setEnabled(true);
+  EXPECT_TRUE(world->raycast({0, 10, 0}, {0, -1, 0}, 20));
+  g->setActive(false);
+  EXPECT_FALSE(world->raycast({0, 10, 0}, {0, -1, 0}, 20));
+}
+
+TEST_F(ColliderTest, MeshByNameComesFromTheMeshSource) {
+  world->meshSource = [](std::string_view name, const std::vector<float>& params, sky::MeshData& out) {
+    if (name != "slab") return false;
+    float h = params.empty() ? 0 : params[0];
+    out.vertices = {{-1, h, -1}, {1, h, -1}, {1, h, 1}, {-1, h, 1}};
+    out.indices = {0, 1, 2, 0, 2, 3};
+    return true;
+  };
+  auto* m = add<sky::MeshCollider>(object("Slab"));
+  m->mesh = "slab";
+  m->params = {0.4f};
+  EXPECT_NEAR(topUnder({0, 10, 0}), 0.4f, 1e-3f);
+  auto* unknown = add<sky::MeshCollider>(object("Nothing", {5, 0, 0}));
+  unknown->mesh = "no-such-mesh";
+  EXPECT_LT(topUnder({5, 10, 0}), -1e8f);  // logged, stays empty
+}
+
+TEST_F(ColliderTest, BadTriangleIndicesAreSkippedNotFatal) {
+  auto* m = add<sky::MeshCollider>(object("Broken"));
+  m->vertices = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+  m->indices = {0, 1, 2, 0, 2, 99, 3};
+  EXPECT_NEAR(topUnder({0.5f, 10, -0.5f}), 0.0f, 1e-3f);  // the good triangle
+  EXPECT_LT(topUnder({-0.5f, 10, 0.5f}), -1e8f);            // the bad one is not there
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// Wheel colliders on a body: static load, rolling, braking, slip, slopes, speed,
+// stability at the bike's settings, and a step that allocates nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+
+#include "physics/alloc_counter.h"
+#include "physics/physics_fixture.h"
+
+namespace {
+
+using namespace physicstest;
+
+struct WheelTest : PhysicsFixture {
+  /// A static slab tilted `degrees` about x (rising towards −z), top surface through the origin.
+  sky::GameObject* slope(float degrees) {
+    sky::GameObject* g = object("Slope");
+    g->transform().setRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)));
+    g->transform().setPosition(g->transform().rotation() * glm::vec3(0, -1, 0));
+    add<sky::BoxCollider>(g)->size = {40, 2, 200};
+    return g;
+  }
+  /// A flat course of `cells`² quads (2 triangles each) of `cell` metres.
+  sky::MeshCollider* meshGround(int cells, float cell) {
+    auto* m = add<sky::MeshCollider>(object("Course"));
+    float half = cells * cell * 0.5f;
+    for (int z = 0; z <= cells; ++z)
+      for (int x = 0; x <= cells; ++x) m->vertices.push_back({x * cell - half, 0, z * cell - half});
+    for (int z = 0; z < cells; ++z)
+      for (int x = 0; x < cells; ++x) {
+        int i = z * (cells + 1) + x;
+        m->indices.insert(m->indices.end(), {i, i + cells + 1, i + 1, i + 1, i + cells + 1, i + cells + 2});
+      }
+    return m;
+  }
+};
+
+TEST_F(WheelTest, StaticLoadCompressesEachSpringByWeightOverStiffness) {
+  struct Case {
+    int wheels;
+    float mass, travel, spring;
+  } cases[] = {{2, 1000, 0.4f, 35000}, {4, 1000, 0.2f, 35000}, {2, 300, 0.3f, 20000}};
+  float x = 0;
+  for (const Case& c : cases) {
+    RigSpec s;
+    s.wheels = c.wheels;
+    s.bodyMass = c.mass;
+    s.travel = c.travel;
+    s.spring = c.spring;
+    ground();
+    Rig r = makeRig(*this, {x, 0.8f, 0}, s);
+    step(400);
+    for (auto* w : r.wheels) {
+      float fromTarget = w->compression() - w->suspensionSpring.targetPosition * c.travel;
+      EXPECT_NEAR(fromTarget, c.mass * 9.81f / (c.wheels * c.spring), 2e-3f) << c.wheels << " wheels, " << c.mass << " kg";
+      sky::WheelHit hit;
+      ASSERT_TRUE(w->getGroundHit(hit));
+      EXPECT_NEAR(hit.force, c.mass * 9.81f / c.wheels, c.mass * 0.2f);
+    }
+    // At rest it stays put: no jitter, no creep.
+    glm::vec3 p = r.body->position();
+    step(100);
+    EXPECT_LT(glm::distance(p, r.body->position()), 1e-3f);
+    EXPECT_LT(glm::length(r.body->velocity()), 1e-3f);
+    x += 10;
+  }
+}
+
+TEST_F(WheelTest, FreeRollingWheelTurnsAtSpeedOverCircumference) {
+  ground();
+  Rig r = makeRig(*this, {0, 0.4f, 0});
+  step(100);
+  r.body->setVelocity({0, 0, 12});
+  step(50);
+  float v = localVelocity(r).z;
+  ASSERT_GT(v, 10.0f);
+  for (auto* w : r.wheels) EXPECT_NEAR(w->rpm(), v / (2 * glm::pi<float>() * w->radius) * 60, 0.01f * w->rpm());
+}
+
+TEST_F(WheelTest, FullBrakeAtSpeedLocksAndStopsWithoutReversing) {
+  ground();
+  for (float wheelMass : {20.0f, 1000.0f}) {  // the bike's wheels weigh 1000 in its settings
+    RigSpec s;
+    s.wheelMass = wheelMass;
+    Rig r = makeRig(*this, {wheelMass / 100, 0.4f, 0}, s);
+    step(100);
+    r.body->setVelocity({0, 0, 15});
+    step(20);
+    float previous = localVelocity(r).z;
+    bool lockedAtSpeed = false;
+    float furthest = -1e9f;  // along the heading, mean of the wheels' contact points
+    for (auto* w : r.wheels) w->brakeTorque = 8000;
+    for (int i = 0; i < 400; ++i) {
+      step();
+      float v = localVelocity(r).z;
+      if (previous > 0.5f) {
+        EXPECT_LE(v, previous + 1e-3f) << "braking pushed the rig on, step " << i;
+      }
+      float contact = 0;
+      for (auto* w : r.wheels) {
+        sky::WheelHit hit;
+        ASSERT_TRUE(w->getGroundHit(hit));
+        contact += hit.point.z / r.wheels.size();
+        EXPECT_GE(w->rpm(), 0.0f) << "wheel spun backwards, step " << i;
+        lockedAtSpeed = lockedAtSpeed || (w->rpm() == 0 && v > 3);
+      }
+      furthest = std::max(furthest, contact);
+      EXPECT_GT(contact, furthest - 0.03f) << "rig rolled back, step " << i;  // pitching back on its springs is allowed
+      previous = v;
+    }
+    EXPECT_TRUE(lockedAtSpeed) << wheelMass;
+    EXPECT_LT(glm::length(r.body->velocity()), 1e-2f);
+    for (auto* w : r.wheels) EXPECT_EQ(w->rpm(), 0.0f);
+  }
+}
+
+TEST_F(WheelTest, SidewaysSlipOfASlidingWheelIsItsSlipAngle) {
+  ground();
+  Rig r = makeRig(*this, {0, 0.4f, 0});
+  step(100);
+  for (float degrees : {10.0f, -25.0f}) {
+    float a = glm::radians(degrees);
+    r.body->setVelocity({10 * std::sin(a), 0, 10 * std::cos(a)});
+    r.body->setAngularVelocity(glm::vec3(0.0f));
+    step();
+    for (auto* w : r.wheels) {
+      sky::WheelHit hit;
+      ASSERT_TRUE(w->getGroundHit(hit));
+      EXPECT_NEAR(hit.sidewaysSlip, a, 2e-3f) << degrees;
+      EXPECT_NEAR(hit.sidewaysDir.x, 1.0f, 1e-3f);
+      EXPECT_NEAR(hit.forwardDir.z, 1.0f, 1e-3f);
+    }
+  }
+}
+
+TEST_F(WheelTest, BrakedRigHoldsOnASlopeWithoutCreepOrJitter) {
+  const float degrees = 25;
+  slope(degrees);
+  glm::quat tilt = glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0));
+  for (bool braked : {true, false}) {
+    Rig r = makeRig(*this, tilt * glm::vec3(braked ? -5.0f : 5.0f, 0.45f, 0), {}, tilt);
+    for (auto* w : r.wheels) w->brakeTorque = braked ? 8000.0f : 0.0f;
+    step(150);
+    glm::vec3 p = r.body->position();
+    step(250);
+    float moved = glm::distance(p, r.body->position());
+    if (!braked) {
+      EXPECT_GT(moved, 1.0f);  // free wheels roll away: the hold is the brake's doing
+      continue;
+    }
+    EXPECT_LT(moved, 5e-3f);
+    EXPECT_LT(glm::length(r.body->velocity()), 1e-2f);
+    // A round wheel sits on the slope, its centre one radius from the surface (a single ray
+    // under the centre would sink it by r(1/cos θ − 1), 3 cm here).
+    glm::vec3 n = tilt * glm::vec3(0, 1, 0);
+    for (auto* w : r.wheels) {
+      glm::vec3 c;
+      glm::quat q;
+      w->getWorldPose(c, q);
+      EXPECT_NEAR(glm::dot(c, n), w->radius, 5e-3f);
+      EXPECT_EQ(w->rpm(), 0.0f);
+    }
+  }
+}
+
+TEST_F(WheelTest, MotorDrivesForwardAndAirborneWheelSpinsFromTorque) {
+  ground();
+  Rig r = makeRig(*this, {0, 0.4f, 0});
+  step(100);
+  r.wheels[1]->motorTorque = 600;
+  step(100);
+  EXPECT_GT(localVelocity(r).z, 3.0f);
+  EXPECT_GT(r.wheels[1]->rpm(), 0.0f);
+
+  sky::GameObject* lone = object("Lone", {50, 30, 0});
+  sky::Rigidbody* b = body(lone, 50);
+  b->useGravity = false;
+  auto* w = add<sky::WheelCollider>(object("W", {0, 0, 0}, lone));
+  w->wheelDampingRate = 0;
+  w->motorTorque = 10;
+  step();
+  sky::WheelHit hit;
+  hit.force = 123;
+  EXPECT_FALSE(w->getGroundHit(hit));
+  EXPECT_FALSE(w->isGrounded());
+  EXPECT_EQ(hit.force, 0.0f);
+  EXPECT_EQ(hit.collider, nullptr);
+  float inertia = 0.5f * w->mass * w->radius * w->radius;
+  EXPECT_NEAR(w->angularVelocity(), 10 / inertia * kStep, 1e-5f);
+}
+
+TEST_F(WheelTest, StaysOnACoarseMeshAtLoopSpeed) {
+  meshGround(4, 150.0f);  // 600 m square in 32 triangles
+  Rig r = makeRig(*this, {0, 0.4f, -250}, {});
+  step(100);
+  float settled = r.body->position().y;
+  r.body->setVelocity({0, 0, 45});
+  for (int i = 0; i < 400; ++i) {
+    step();
+    for (auto* w : r.wheels) ASSERT_TRUE(w->isGrounded()) << "step " << i;
+    // The first second pitches it while the tyres spin the still wheels up to 45 m/s.
+    if (i > 50) {
+      ASSERT_NEAR(r.body->position().y, settled, 0.03f) << "step " << i;
+    }
+  }
+  EXPECT_NEAR(r.body->position().y, settled, 0.02f);
+  EXPECT_GT(r.body->position().z, 50.0f);
+}
+
+TEST_F(WheelTest, FastBodyDoesNotTunnelThroughAThinMesh) {
+  meshGround(2, 20.0f);
+  sky::GameObject* g = object("Shot", {3, 20, 7});
+  add<sky::SphereCollider>(g)->radius = 0.2f;
+  sky::Rigidbody* b = body(g, 5);
+  b->setVelocity({0, -150, 0});  // 3 m per step
+  step(60);
+  EXPECT_GT(b->position().y, 0.0f);
+}
+
+TEST_F(WheelTest, BikeSettingsAreStableAtFiftyHertz) {
+  ground();
+  for (float wheelMass : {20.0f, 1000.0f}) {
+    RigSpec s;
+    s.wheelMass = wheelMass;
+    s.travel = 0.2f;  // the bike's suspension travel
+    s.bodyMass = 350;
+    Rig r = makeRig(*this, {wheelMass / 100, 0.6f, 0}, s);  // dropped from 0.2 m
+    for (auto* w : r.wheels) w->brakeTorque = 8000;
+    step(250);
+    float maxSpin = 0, maxSpeed = 0;
+    for (int i = 0; i < 250; ++i) {
+      step();
+      maxSpin = std::max(maxSpin, glm::length(r.body->angularVelocity()));
+      maxSpeed = std::max(maxSpeed, glm::length(r.body->velocity()));
+    }
+    EXPECT_LT(maxSpin, 1e-2f) << wheelMass;
+    EXPECT_LT(maxSpeed, 1e-2f) << wheelMass;
+  }
+}
+
+TEST_F(WheelTest, SteadyStepsAllocateNothing) {
+  meshGround(20, 10.0f);
+  Rig r = makeRig(*this, {0, 0.4f, 0});
+  sky::GameObject* crate = object("Crate", {5, 0.5f, 5});
+  add<sky::BoxCollider>(crate);
+  body(crate, 10);
+  sky::GameObject* zone = object("Zone", {0, 0.5f, 0});
+  auto* t = add<sky::BoxCollider>(zone);
+  t->isTrigger = true;
+  t->size = {4, 4, 4};
+  step(200);
+  r.wheels[1]->motorTorque = 50;
+  r.wheels[0]->steerAngle = 5;
+  step(50);
+  countAllocations(true);
+  long before = allocationCount();
+  for (int i = 0; i < 500; ++i) {
+    step();
+    r.body->addForce({0, 0, 1});
+    (void)world->raycast({0, 10, 0}, {0, -1, 0}, 20);
+  }
+  long allocations = allocationCount() - before;
+  countAllocations(false);
+  EXPECT_EQ(allocations, 0);
+}
+
+}  // namespace
