@@ -110,6 +110,22 @@ const std::map<std::string, VectorIcon>& iconTable() {
                         fill({{0.22f, 0.26f}, {0.9f, 0.26f}, {0.82f, 0.56f}, {0.28f, 0.56f}}),
                         disc({0.36f, 0.82f}, 0.07f), disc({0.74f, 0.82f}, 0.07f)})},
       {"icon-check", of({line({{0.16f, 0.52f}, {0.4f, 0.76f}, {0.86f, 0.24f}}, 0.12f)})},
+      // Menu and tutorial extras.
+      {"icon-back", of({arc({0.56f, 0.56f}, 0.26f, -pi * 0.5f, pi * 0.5f, 0.1f),
+                        line({{0.56f, 0.3f}, {0.3f, 0.3f}}, 0.1f), fill({{0.1f, 0.3f}, {0.34f, 0.12f}, {0.34f, 0.48f}})})},
+      {"icon-rate", of({fill(starPoints({0.5f, 0.54f}, 0.42f, 0.18f), gold),
+                        fill(starPoints({0.5f, 0.55f}, 0.2f, 0.09f), deepGold)})},
+      {"icon-more", of({disc({0.2f, 0.5f}, 0.1f), disc({0.5f, 0.5f}, 0.1f), disc({0.8f, 0.5f}, 0.1f)})},
+      {"icon-shield", of({fill({{0.5f, 0.08f}, {0.86f, 0.2f}, {0.82f, 0.56f}, {0.5f, 0.92f}, {0.18f, 0.56f}, {0.14f, 0.2f}})})},
+      {"icon-privacy", of({fill({{0.5f, 0.08f}, {0.86f, 0.2f}, {0.82f, 0.56f}, {0.5f, 0.92f}, {0.18f, 0.56f}, {0.14f, 0.2f}}),
+                           roundRect({0.38f, 0.44f}, {0.62f, 0.64f}, 0.03f, dark),
+                           arc({0.5f, 0.44f}, 0.08f, pi, 2 * pi, 0.05f, dark)})},
+      {"icon-plus", of({roundRect({0.42f, 0.14f}, {0.58f, 0.86f}, 0.04f), roundRect({0.14f, 0.42f}, {0.86f, 0.58f}, 0.04f)})},
+      {"icon-dot", of({disc({0.5f, 0.5f}, 0.3f)})},
+      {"icon-hand", of({roundRect({0.42f, 0.08f}, {0.56f, 0.56f}, 0.07f),
+                        roundRect({0.28f, 0.44f}, {0.78f, 0.9f}, 0.12f),
+                        roundRect({0.56f, 0.36f}, {0.68f, 0.56f}, 0.06f),
+                        roundRect({0.68f, 0.4f}, {0.8f, 0.58f}, 0.06f)})},
   };
   return all;
 }
