@@ -6,6 +6,7 @@
 #include "platform/app/app.h"
 #include "platform/audio/openal_backend.h"
 #include "platform/core/engine.h"
+#include "platform/physics/register_physics.h"
 #include "platform/render/procedural_mesh.h"
 #include "platform/window/window_frontend.h"
 
@@ -40,9 +41,11 @@ int main(int argc, char** argv) {
     sky::registerPlatformAdsTypes(types);
     ads::registerAdsTypes(types);
     sky::registerRenderTypes(types);
+    sky::registerPhysicsTypes(types);
   };
   hooks.install = [](sky::Engine& engine, const sky::AppOptions& opts) {
     installAudio(engine, opts);
+    sky::installPhysics(engine);
     sky::installAds(engine, sky::makeLocalAdNetworks(engine));  // house ads stand in for the ad SDKs
   };
   hooks.makeFrontend = sky::makeWindowFrontend;

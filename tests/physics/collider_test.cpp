@@ -88,7 +88,7 @@ TEST_F(ColliderTest, DisabledColliderIsGoneUntilEnabled) {
 }
 
 TEST_F(ColliderTest, MeshByNameComesFromTheMeshSource) {
-  world->meshSource = [](std::string_view name, const std::vector<float>& params, sky::MeshData& out) {
+  world->meshSource = [](std::string_view name, const std::vector<float>& params, sky::CollisionMesh& out) {
     if (name != "slab") return false;
     float h = params.empty() ? 0 : params[0];
     out.vertices = {{-1, h, -1}, {1, h, -1}, {1, h, 1}, {-1, h, 1}};

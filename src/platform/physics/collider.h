@@ -109,12 +109,12 @@ class ConvexCollider : public Collider {
 };
 
 /// Triangles a mesh source hands out for a mesh name.
-struct MeshData {
+struct CollisionMesh {
   std::vector<glm::vec3> vertices;  ///< object-frame positions (m)
   std::vector<int> indices;         ///< three per triangle, into `vertices`
 };
 /// Builds the triangles of a named procedural mesh with its shape parameters; false when unknown.
-using MeshSource = std::function<bool(std::string_view mesh, const std::vector<float>& params, MeshData& out)>;
+using MeshSource = std::function<bool(std::string_view mesh, const std::vector<float>& params, CollisionMesh& out)>;
 
 /// A triangle mesh: static ground, walls, ramps, loops. Keep single pieces to a few hundred
 /// metres: the simulation runs in single precision. On a dynamic rigid body the mesh is
@@ -132,7 +132,7 @@ class MeshCollider : public Collider {
  private:
   friend class PhysicsWorld;
   friend struct physics_detail::WorldImpl;
-  mutable MeshData built_;  // triangles of `mesh` once the world's source has built them
+  mutable CollisionMesh built_;  // triangles of `mesh` once the world's source has built them
 };
 
 }  // namespace sky

@@ -66,7 +66,7 @@ class Rigidbody : public Component {
   float angularDrag = 0.05f;   ///< angular drag (1/s): angular velocity × 1/(1 + step × angularDrag)
   bool useGravity = true;      ///< the world's gravity acts on it
   bool isKinematic = false;    ///< moved by its transform or movePosition/moveRotation only
-  bool interpolate = false;    ///< drawing may use interpolatedPose between steps
+  bool interpolate = true;     ///< drawing uses poses between the last two steps (off: the last step's)
   RigidbodyConstraints constraints = RigidbodyConstraints::None;  ///< motion locks
 
   // ---- State ----

@@ -43,7 +43,7 @@ void relativePose(const GameObject& g, const GameObject& frame, glm::vec3& pos, 
 // geometric mean of the two values, close to the average players expect.
 float combineRoot(float v) { return std::sqrt(std::max(v, 0.0f)); }
 
-bool validMesh(const MeshCollider& m, const MeshData& d, std::string& why) {
+bool validMesh(const MeshCollider& m, const CollisionMesh& d, std::string& why) {
   const auto& idx = m.mesh.empty() ? m.indices : d.indices;
   size_t n = m.mesh.empty() ? m.vertices.size() : d.vertices.size();
   if (idx.size() % 3 != 0) return why = "index count " + std::to_string(idx.size()) + " is not a multiple of 3", false;
@@ -94,7 +94,7 @@ bool WorldImpl::buildShape(ColliderProxy& p, bool dynamicBody) {
   Collider& c = *p.collider;
   if (auto* m = dynamic_cast<MeshCollider*>(&c)) {
     if (!m->mesh.empty()) {
-      m->built_ = MeshData{};
+      m->built_ = CollisionMesh{};
       if (!owner->meshSource || !owner->meshSource(m->mesh, m->params, m->built_)) {
         spdlog::error("MeshCollider on \"{}\": no mesh named \"{}\" to build; the collider stays empty",
                       c.gameObject().path(), m->mesh);
