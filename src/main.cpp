@@ -1,5 +1,6 @@
 // Skyramp: the game binary. Wires the game's behaviour folders into the engine shell.
 #include "ads/register_ads.h"
+#include "bike/register_bike.h"
 #include "camera/register_camera.h"
 #include "menu/register_menu.h"
 #include "platform/ads/register_platform_ads.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     ads::registerAdsTypes(types);
     sky::registerRenderTypes(types);
     sky::registerPhysicsTypes(types);
+    bike::registerBikeTypes(types);
   };
   hooks.install = [](sky::Engine& engine, const sky::AppOptions& opts) {
     installAudio(engine, opts);

@@ -281,6 +281,9 @@ TEST_F(Controller, ControlOffZeroesInputAndBrakesBothWheels) {
 
 TEST_F(Controller, TouchModeReadsTheOnScreenControls) {
   bike->controlMode = bike::ControlMode::touch;
+  bike->bikeSetting.automaticGear = false;  // first gear, so no reverse turns the back throttle around
+  bike->currentGear = 1;
+  bike->NeutralGear = false;
   bike->accelFwd = 0.0f;
   bike->accelBack = -1.0f;
   bike->steerAmount = 1.0f;

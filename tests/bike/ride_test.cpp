@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/math/scalar.h"
 #include "ride_fixture.h"
 
 namespace biketest {
@@ -74,10 +75,12 @@ TEST_F(Ride, BrakingStopsThenBackThrottleReverses) {
 TEST_F(Ride, SteeringTurnsTheBike) {
   hold(1.0f);
   ride(3.0f);
-  float before = heading();
+  float turned = 0, last = heading();
   hold(0.6f, 1.0f);
-  ride(3.0f);
-  float turned = heading() - before;
+  ride(1.5f, [&] {
+    turned += sky::deltaAngle(last, heading());
+    last = heading();
+  });
   EXPECT_GT(turned, 30.0f);  // right turn: heading grows towards +x
   EXPECT_GT(root().position().x, 2.0f);
   EXPECT_GT(uprightness(), 0.9f);
@@ -85,7 +88,7 @@ TEST_F(Ride, SteeringTurnsTheBike) {
 }
 
 TEST_F(Ride, JumpsTheRampAndLandsUpright) {
-  place({25, 0.3f, 0});
+  place({25, 0.75f, 0});
   ride(0.5f);
   hold(1.0f);
   bool airborne = false;
@@ -140,7 +143,7 @@ TEST_F(Ride, RespawnHoldsTheBikeAtTheSpawnPointForHalfASecond) {
 }
 
 TEST_F(Ride, OffTheLedgeAndBackToTheSpawnPoint) {
-  place({-60, 0.3f, 0});
+  place({-60, 0.75f, 0});
   ride(0.5f);
   hold(1.0f);
   bool bothAirborne = false;
