@@ -2,8 +2,11 @@
 #include "ads/register_ads.h"
 #include "bike/register_bike.h"
 #include "camera/register_camera.h"
+#include "game/level_start.h"
+#include "game/register_game.h"
 #include "menu/register_menu.h"
 #include "platform/ads/register_platform_ads.h"
+#include "platform/anim/register_anim.h"
 #include "platform/app/app.h"
 #include "platform/audio/openal_backend.h"
 #include "platform/core/engine.h"
@@ -44,11 +47,19 @@ int main(int argc, char** argv) {
     sky::registerRenderTypes(types);
     sky::registerPhysicsTypes(types);
     bike::registerBikeTypes(types);
+    sky::registerAnimTypes(types);
+    game::registerGameTypes(types);
   };
   hooks.install = [](sky::Engine& engine, const sky::AppOptions& opts) {
     installAudio(engine, opts);
     sky::installPhysics(engine);
+    sky::installAnimation(engine);
     sky::installAds(engine, sky::makeLocalAdNetworks(engine));  // house ads stand in for the ad SDKs
+  };
+  // --level N [--bike I]: straight into the gameplay scene, as the menu and garage would start it.
+  hooks.startScene = [](sky::Engine& engine, const sky::AppOptions& opts) {
+    if (opts.level < 0) return 0;
+    return game::prepareLevelStart(engine, opts.level, opts.bike < 0 ? 0 : opts.bike);
   };
   hooks.makeFrontend = sky::makeWindowFrontend;
   return sky::runApp(argc, argv, hooks);

@@ -158,10 +158,14 @@ std::unique_ptr<GameObject> Scene::release(GameObject& object) {
   for (auto& o : objects_)
     if (o.get() == &object) out = std::move(o);
   std::erase(objects_, nullptr);
+  // Null the entries rather than erase them: a release can happen inside a Start or an
+  // Update pass (a manager that moves itself to the persistent scene), and those passes
+  // walk these lists by index. The end of the frame drops the nulls.
   for (auto& c : object.components_)
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-      std::erase(behaviours_, b);
-      std::erase(pendingStart_, b);
+      std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+      std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+      behavioursDirty_ = true;
     }
   return out;
 }
