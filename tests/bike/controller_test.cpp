@@ -167,6 +167,15 @@ TEST_F(Controller, HandbrakeWithThrottleLoosensRearGrip) {
   EXPECT_GT(bike->slip, 2.5f);
   EXPECT_LE(bike->slip, bike->bikeSetting.slipBrake);
   EXPECT_FLOAT_EQ(wheel(1).forwardFriction.stiffness, bike->bikeSetting.stiffness / bike->slip);
+  // Skidding on the rear wheel: its brake-smoke object exists, smokes and sounds.
+  sky::GameObject* smoke = bike->Particle[1].get();
+  ASSERT_NE(smoke, nullptr);
+  EXPECT_EQ(smoke->name, "WheelParticle");
+  EXPECT_EQ(smoke->parent(), &bike->gameObject());
+  if (bike->speed > 1.0f) {
+    EXPECT_TRUE(smoke->getComponent<sky::ParticleSystem>()->emitting);
+    EXPECT_TRUE(smoke->getComponent<sky::AudioSource>()->isPlaying());
+  }
   key("Space", false);
   hold(0.0f);
   float held = bike->slip;
@@ -214,6 +223,103 @@ TEST_F(Controller, NitroFiresAboveFiftyEmptiesAndRecharges) {
   bike->shift = false;
   bike->nitroPass(step);
   EXPECT_FALSE(bike->shifting);
+}
+
+TEST_F(Controller, DrivePassRowsFirstMatchWins) {
+  ride(1.0f);  // standing still on the ground: wheel spin near 0
+  struct Case {
+    const char* what;
+    float wanted, accel, speed;
+    bool brake, neutral;
+    int gear;
+    bool driven;  // motor torque = torque (previous torque 0)
+    float limiterBrake;  // brake torque the row leaves, or -1 for untouched
+  } cases[] = {
+      {"drive", 5000, 1, 10, false, false, 1, true, -1},
+      {"handbrake", 5000, 1, 10, true, false, 1, false, -1},
+      {"no throttle", 5000, 0, 10, false, false, 1, false, -1},
+      {"neutral", 5000, 1, 10, false, true, 1, false, -1},
+      {"below forward limit", 5000, 1, 219.9f, false, false, 3, true, -1},
+      {"forward limit", 5000, 1, 220, false, false, 3, false, 2000},
+      {"below reverse limit", 5000, 1, 59.9f, false, false, 0, true, -1},
+      {"reverse limit", 5000, 1, 60, false, false, 0, false, 2000},
+      {"forward limit does not hold reverse", 5000, 1, 100, false, false, 0, false, 2000},
+  };
+  for (const Case& c : cases) {
+    wheel(1).motorTorque = 0.0f;
+    wheel(1).brakeTorque = 123.0f;
+    bike->wantedRPM = c.wanted;
+    bike->accel = c.accel;
+    bike->speed = c.speed;
+    bike->brake = c.brake;
+    bike->NeutralGear = c.neutral;
+    bike->currentGear = c.gear;
+    bike->drivePass(500.0f);
+    EXPECT_EQ(wheel(1).motorTorque, c.driven ? 500.0f : 0.0f) << c.what;
+    EXPECT_EQ(wheel(1).brakeTorque, c.limiterBrake < 0 ? 123.0f : c.limiterBrake) << c.what;
+    EXPECT_EQ(wheel(0).motorTorque, 0.0f) << c.what;  // the front wheel is never driven
+  }
+  // The drive builds on the previous step's torque.
+  bike->speed = 10;
+  bike->currentGear = 1;
+  bike->NeutralGear = false;
+  bike->brake = false;
+  bike->accel = 1;
+  wheel(1).motorTorque = 100.0f;
+  bike->drivePass(500.0f);
+  EXPECT_FLOAT_EQ(wheel(1).motorTorque, 590.0f);
+  // Steering: the front wheel only, lock shrinking above speed 30.
+  bike->steer = 1.0f;
+  bike->speed = 60.0f;
+  bike->drivePass(0.0f);
+  EXPECT_FLOAT_EQ(wheel(0).steerAngle, 15.0f);
+  EXPECT_EQ(wheel(1).steerAngle, 0.0f);
+}
+
+TEST_F(Controller, DriveWheelFasterThanWantedRevsGetsNoTorque) {
+  hold(1.0f);
+  ride(3.0f);
+  ASSERT_GT(std::fabs(wheel(1).rpm()), 10.0f);
+  bike->wantedRPM = std::fabs(wheel(1).rpm()) * 0.5f;  // as just after the throttle closes
+  bike->accel = 1.0f;
+  bike->drivePass(800.0f);
+  EXPECT_EQ(wheel(1).motorTorque, 0.0f);
+}
+
+TEST_F(Controller, EngineSoundLayersFollowTheRevs) {
+  ride(0.2f);
+  auto& idle = *bike->bikeSounds.IdleEngine.get();
+  auto& low = *bike->bikeSounds.LowEngine.get();
+  auto& high = *bike->bikeSounds.HighEngine.get();
+  // In reverse (or at idle pitch) the idle mix: pitches untouched.
+  idle.volume = 0, low.volume = 0, high.volume = 1, high.pitch = 1;
+  bike->currentGear = 0;
+  bike->motorRPM = 3000;
+  bike->PitchDelay = 0;
+  bike->engineSound();
+  EXPECT_FLOAT_EQ(idle.volume, 0.1f);
+  EXPECT_FLOAT_EQ(low.volume, 0.05f);
+  EXPECT_FLOAT_EQ(high.volume, 0.9f);
+  EXPECT_EQ(high.pitch, 1.0f);
+  EXPECT_EQ(bike->PitchDelay, 0.0f);
+  // Rising revs in gear: towards the high layer, both pitched to the revs.
+  bike->currentGear = 2;
+  bike->shiftTime = 0;
+  bike->accel = 1;
+  low.volume = 1, high.volume = 0;
+  bike->engineSound();
+  float pitch = (3000.0f - 700.0f) / (4000.0f - 700.0f) + 1.2f;
+  EXPECT_FLOAT_EQ(bike->Pitch, pitch);
+  EXPECT_FLOAT_EQ(high.pitch, pitch);
+  EXPECT_FLOAT_EQ(low.pitch, pitch);
+  EXPECT_FLOAT_EQ(low.volume, 0.8f);
+  EXPECT_FLOAT_EQ(high.volume, 0.2f);
+  EXPECT_EQ(bike->PitchDelay, pitch);
+  // Just after a gear change the dip favours the low layer.
+  bike->ShiftUp();
+  ASSERT_EQ(bike->shiftTime, 1.0f);
+  bike->engineSound();
+  EXPECT_FLOAT_EQ(low.volume, 0.8f + 0.2f * 0.2f);
 }
 
 TEST_F(Controller, NitroNeedsSecondGear) {
@@ -297,6 +403,10 @@ TEST_F(Controller, TouchModeReadsTheOnScreenControls) {
 }
 
 TEST_F(Controller, CrashSwapsToTheWheelsOwnColliders) {
+  // The rider's animation owns the crash flag in play; hold it still so the test can set it.
+  if (const sky::TypeInfo* rider = types.find("BikeAnimation"))
+    for (auto& o : engine->scene().objects())
+      if (sky::Component* c = o->getComponent(*rider)) c->setEnabled(false);
   ride(0.5f);
   sky::Collider* own = bike->wheels[0].wheel->gameObject().getComponent<sky::Collider>();
   ASSERT_NE(own, nullptr);

@@ -1,5 +1,5 @@
 #pragma once
-// An engine with physics and the bike types, the riding test ground loaded,
+// An engine with physics, animation and the bike types (the bike carries its rider), the riding test ground loaded,
 // and helpers to hold inputs and step the world.
 #include <gtest/gtest.h>
 
@@ -10,11 +10,13 @@
 #include "bike/BikeControl.h"
 #include "bike/register_bike.h"
 #include "core/fixture.h"
+#include "platform/anim/register_anim.h"
 #include "platform/core/content.h"
 #include "platform/math/rotation.h"
 #include "platform/physics/register_physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/render/procedural_mesh.h"
 
 namespace biketest {
 
@@ -24,6 +26,8 @@ struct RideFixture : skytest::EngineFixture {
 
   RideFixture() {
     sky::registerPhysicsTypes(types);
+    sky::registerAnimTypes(types);
+    sky::registerRenderTypes(types);
     bike::registerBikeTypes(types);
   }
 
@@ -31,6 +35,7 @@ struct RideFixture : skytest::EngineFixture {
   void load() {
     start();
     sky::installPhysics(*engine);
+    sky::installAnimation(*engine);
     content = std::make_unique<sky::ContentLibrary>(*engine, SKY_TEST_CONTENT_DIR);
     engine->setContent(content.get());
     std::string err;

@@ -22,13 +22,20 @@ struct Ride : RideFixture, ::testing::Test {
 TEST_F(Ride, FullThrottleAcceleratesThroughTheGearsBelowTheLimit) {
   hold(1.0f);
   float top = 0;
-  int highest = 0, downshifts = 0, last = 0;
+  int highest = 0, downshifts = 0, last = bike->currentGear;
+  double lastShift = -10, closest = 10;
   ride(14.0f, [&] {
     top = std::max(top, bike->speed);
     if (bike->currentGear < last) ++downshifts;
+    if (bike->currentGear > last) {
+      double t = engine->time().timeSinceLevelLoad;
+      closest = std::min(closest, t - lastShift);
+      lastShift = t;
+    }
     last = bike->currentGear;
     highest = std::max(highest, last);
   });
+  EXPECT_GE(closest, 1.0 - 1.0 / 60.0);  // an upshift blocks the next one for a second
   EXPECT_GT(top, 100.0f);
   EXPECT_LT(top, bike->bikeSetting.LimitForwardSpeed);
   EXPECT_GE(highest, 4);
@@ -74,6 +81,18 @@ TEST_F(Ride, BrakingStopsThenBackThrottleReverses) {
   EXPECT_LT(root().position().z, zStop - 1.0f);
   EXPECT_LT(glm::dot(rb().velocity(), root().forward()), 0.0f);
   EXPECT_LT(bike->speed, bike->bikeSetting.LimitBackwardSpeed + 6.0f);
+}
+
+TEST_F(Ride, ReverseLimiterHoldsTheBackwardSpeed) {
+  bike->bikeSetting.LimitBackwardSpeed = 15.0f;
+  hold(-1.0f);
+  float top = 0;
+  ride(8.0f, [&] { top = std::max(top, bike->speed); });
+  EXPECT_EQ(bike->currentGear, 0);
+  EXPECT_TRUE(bike->Backward);
+  EXPECT_GT(top, 10.0f);
+  EXPECT_LT(top, 19.0f);
+  EXPECT_LT(root().position().z, -5.0f);
 }
 
 TEST_F(Ride, SteeringTurnsTheBike) {
