@@ -9,6 +9,7 @@
 #include "ride_fixture.h"
 
 namespace biketest {
+long allocationCount();
 namespace {
 
 using bike::BikeControl;
@@ -425,6 +426,16 @@ TEST_F(Controller, CrashSwapsToTheWheelsOwnColliders) {
   EXPECT_FALSE(own->enabled());
   EXPECT_TRUE(wheel(0).enabled());
   EXPECT_EQ(rb().constraints, sky::RigidbodyConstraints::FreezeRotationZ);
+}
+
+TEST_F(Controller, PhysicsStepAllocatesNothing) {
+  hold(1.0f, 0.3f);
+  ride(3.0f);  // brake-smoke objects exist by now, sounds are running
+  ASSERT_TRUE(bike->Particle[0]);
+  ASSERT_TRUE(bike->Particle[1]);
+  long before = allocationCount();
+  for (int i = 0; i < 50; ++i) bike->FixedUpdate();
+  EXPECT_EQ(allocationCount() - before, 0);
 }
 
 TEST_F(Controller, CollisionPlaysTheCrashSound) {
