@@ -164,6 +164,33 @@ TEST_F(RideTest, ALevelOutsideOneToFiftyBuildsNothing) {
   EXPECT_EQ(engine->loadedSceneIndex(), 2);
 }
 
+TEST_F(RideTest, OnScreenControlsDriveABikeSetToTouch) {
+  startRide();
+  auto* control = bike()->getComponent<bike::BikeControl>();
+  control->controlMode = bike::ControlMode::touch;
+  ASSERT_TRUE(sky::uiPress(*at("Canvas/Controls/Throttle")));
+  EXPECT_EQ(control->accelFwd, 1.0f);
+  seconds(2.0f);
+  EXPECT_GT(bike()->transform().position().z, 5.0f);
+  ASSERT_TRUE(sky::uiRelease(*at("Canvas/Controls/Throttle"), true));
+  EXPECT_EQ(control->accelFwd, 0.0f);
+  ASSERT_TRUE(sky::uiPress(*at("Canvas/Controls/Left")));
+  EXPECT_EQ(control->steerAmount, -1.0f);
+  ASSERT_TRUE(sky::uiPress(*at("Canvas/Controls/Nitro")));
+  EXPECT_TRUE(control->shift);
+}
+
+TEST_F(RideTest, KeysPressTheOnScreenControlsOfATouchBike) {
+  startRide();
+  auto* control = bike()->getComponent<bike::BikeControl>();
+  control->controlMode = bike::ControlMode::touch;
+  engine->input().keyDown("Up");
+  frames(1);
+  EXPECT_TRUE(at("Canvas/Controls/Throttle")->getComponent<sky::Button>()->pressed());
+  EXPECT_EQ(control->accelFwd, 1.0f);
+  ASSERT_TRUE(until([&] { return !gc().ui->activeSelf(); }, 60.0f)) << "the keyboard rides a touch bike to the finish";
+}
+
 TEST_F(RideTest, CourseScriptsStartAlongsideTheAdManagerMovingScenes) {
   startRide();
   auto checkpoints = engine->scene().findObjectsOfType<game::course::spawn>();
