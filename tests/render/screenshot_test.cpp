@@ -50,6 +50,7 @@ const Rgb kTitleYellow{0xff, 0xd2, 0x3f};
 std::vector<PictureCase> cases() {
   const std::string testContent = std::string(SKY_RENDER_TEST_DIR) + "/content";
   static const std::string lit = testContent;
+  static const std::string course = std::string(SKY_RENDER_TEST_DIR) + "/course";
   return {
       {"splash", "", "scenes/splash.json", "frames 10\n",
        {{"title SKYRAMP", 640, 325, 260, 60, kTitleYellow}}, {}},
@@ -68,6 +69,11 @@ std::vector<PictureCase> cases() {
         {"blue block", 640, 340, 40, 40, {0x10, 0x38, 0x90}, 60},
         {"sky", 640, 40, 300, 30, {0x70, 0x9a, 0xd8}, 50, 500}},
        {{"block's shadow on the ground", 560, 385, 900, 600}, {"ball's shaded side", 520, 335, 470, 280}}},
+      {"course", course.c_str(), "scenes/course.json", "frames 20\n",
+       {{"red container", 1150, 380, 60, 60, {0xa0, 0x20, 0x20}, 50},
+        {"yellow truck", 480, 240, 60, 20, {0xb0, 0x80, 0x10}, 50},
+        {"asphalt deck", 800, 420, 40, 40, {0x40, 0x40, 0x40}, 30}},
+       {}},
   };
 }
 

@@ -6,10 +6,10 @@ namespace sky {
 
 namespace {
 
-GLuint compile(GLenum stage, const std::string& body, std::string& log) {
+GLuint compile(GLenum stage, const std::string& defines, const std::string& body, std::string& log) {
   GLuint s = glCreateShader(stage);
-  const char* parts[] = {kShaderHeader, body.c_str()};
-  glShaderSource(s, 2, parts, nullptr);
+  const char* parts[] = {kShaderHeader, defines.c_str(), body.c_str()};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -30,14 +30,14 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::build(const char* name, const std::string& vertexBody, const std::string& fragmentBody,
-                      std::string& error) {
+                      std::string& error, const std::string& defines) {
   std::string log;
-  GLuint vs = compile(GL_VERTEX_SHADER, vertexBody, log);
+  GLuint vs = compile(GL_VERTEX_SHADER, defines, vertexBody, log);
   if (!vs) {
     error = std::string(name) + " vertex shader: " + log;
     return false;
   }
-  GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentBody, log);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, defines, fragmentBody, log);
   if (!fs) {
     glDeleteShader(vs);
     error = std::string(name) + " fragment shader: " + log;

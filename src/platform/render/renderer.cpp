@@ -41,34 +41,39 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
 
 void Renderer::setRenderScale(float scale) { renderScale_ = std::clamp(scale, kMinRenderScale, 1.0f); }
 
-void Renderer::render(Engine& engine, float alpha) {
+GLuint Renderer::frameBuffer() {
+  if (!keepFrame_) return 0;
   frame_.ensure(drawable_);
+  return frame_.framebuffer();
+}
+
+void Renderer::render(Engine& engine, float alpha) {
   if (renderScale_ >= 0.999f) {
-    scene_.render(engine, alpha, frame_.framebuffer(), drawable_);
+    scene_.render(engine, alpha, frameBuffer(), drawable_);
   } else {
     const glm::ivec2 small = glm::max(glm::ivec2(glm::round(glm::vec2(drawable_) * renderScale_)), glm::ivec2(1));
     scaled_.ensure(small);
     scene_.render(engine, alpha, scaled_.framebuffer(), small);
-    blit(scaled_.framebuffer(), small, frame_.framebuffer(), drawable_);
+    blit(scaled_.framebuffer(), small, frameBuffer(), drawable_);
   }
   rendered_ = true;
 }
 
 void Renderer::finishFrame(Engine& engine) {
-  frame_.ensure(drawable_);
+  const GLuint target = frameBuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   if (!rendered_) {
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_.framebuffer());
     glViewport(0, 0, drawable_.x, drawable_.y);
     glClearColor(0.1f, 0.12f, 0.16f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   rendered_ = false;
-  glBindFramebuffer(GL_FRAMEBUFFER, frame_.framebuffer());
   ui_.draw(engine, drawable_);
-  blit(frame_.framebuffer(), drawable_, 0, drawable_);
+  if (target) blit(target, drawable_, 0, drawable_);
 }
 
 std::string Renderer::readFrame(Rgba8Image& out) {
+  if (!keepFrame_) return "frames are not kept in this run";
   if (!frame_.framebuffer()) return "no frame has been drawn yet";
   const glm::ivec2 s = frame_.size();
   out.width = s.x;

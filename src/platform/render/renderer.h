@@ -28,12 +28,15 @@ class Renderer : public FrameRenderer {
   void render(Engine& engine, float alpha) override;
   /// After the GUI pass: the UI over the frame, then the frame onto the window (framebuffer 0).
   void finishFrame(Engine& engine);
-  /// The last finished frame, top row first; returns an error or "".
+  /// The last finished frame, top row first (needs setKeepFrame(true)); returns an error or "".
   std::string readFrame(Rgba8Image& out);
 
   /// Window drawable size (px); the frame follows it.
   void setDrawableSize(glm::ivec2 size) { drawable_ = size; }
   glm::ivec2 drawableSize() const { return drawable_; }
+  /// Keep each finished frame in an offscreen buffer so readFrame() works after it was shown
+  /// (scripted and screenshot runs). Off, a full-scale frame draws straight into the window.
+  void setKeepFrame(bool keep) { keepFrame_ = keep; }
   /// Share of the drawable's width and height the 3D world renders at (0.25..1); UI stays sharp.
   void setRenderScale(float scale);
   float renderScale() const { return renderScale_; }
@@ -46,6 +49,7 @@ class Renderer : public FrameRenderer {
 
  private:
   Renderer();
+  GLuint frameBuffer();  // where this frame draws: the kept frame, or the window (0)
   MeshLibrary meshes_;
   TextureLibrary textures_;
   IconLibrary icons_;
@@ -56,6 +60,7 @@ class Renderer : public FrameRenderer {
   glm::ivec2 drawable_{1280, 720};
   float renderScale_ = 1.0f;
   bool rendered_ = false;  // the 3D pass ran since the last finish
+  bool keepFrame_ = true;
 };
 
 }  // namespace sky

@@ -1,6 +1,7 @@
 #include "platform/render/scene_renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -51,8 +52,11 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(std::string& error) {
-  if (!lit_.build("lit", shaders::litVertex, shaders::litFragment, error) ||
-      !shadow_.build("shadow", shaders::shadowVertex, shaders::shadowFragment, error) ||
+  for (size_t v = 0; v < std::size(shaders::kLightVariants); ++v)
+    if (!lit_[v].build("lit", shaders::litVertex, shaders::litFragment, error,
+                       "#define LIGHT_COUNT " + std::to_string(shaders::kLightVariants[v]) + "\n"))
+      return false;
+  if (!shadow_.build("shadow", shaders::shadowVertex, shaders::shadowFragment, error) ||
       !sky_.build("sky", shaders::skyVertex, shaders::skyFragment, error) ||
       !particle_.build("particle", shaders::particleVertex, shaders::particleFragment, error))
     return false;
@@ -206,7 +210,8 @@ void SceneRenderer::collect(Engine& engine, float alpha, const glm::mat4& viewPr
       const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->center(), 1));
       const float radius = mesh->radius() * maxScale(model);
       const bool shadows = r->castShadows && res.mat->castShadows && res.mat->blend == BlendMode::Opaque;
-      DrawItem item{mesh, res.mat, res.texture, model, r->color, glm::length(centre - eye), shadows};
+      DrawItem item{mesh, res.mat, res.texture, model, r->color, glm::length(centre - eye), shadows,
+                    lightsReaching(centre, radius)};
       // Shadow casters just outside the view can still throw shadows into it.
       const bool visible = frustum.intersectsSphere(centre, radius);
       if (!visible) {
@@ -216,12 +221,9 @@ void SceneRenderer::collect(Engine& engine, float alpha, const glm::mat4& viewPr
       }
       (res.mat->blend == BlendMode::Opaque ? opaque_ : blended_).push_back(item);
     }
-  // Fewer state changes: group opaque draws by material, texture and mesh.
-  std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.material != b.material) return a.material < b.material;
-    if (a.texture != b.texture) return a.texture < b.texture;
-    return a.mesh < b.mesh;
-  });
+  // Near to far: a software rasteriser spends its time on pixels, and the depth test then skips
+  // most hidden ones before shading. State changes cost little in comparison.
+  std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
   std::sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 }
 
@@ -282,8 +284,11 @@ void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection) {
 }
 
 void SceneRenderer::drawSky(const glm::mat4& viewProjection, glm::vec3 eye, const Camera& camera) {
-  glDisable(GL_DEPTH_TEST);
+  // After the opaque surfaces, at the far plane: only uncovered pixels pass the depth test.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
   sky_.use();
   setMat4(sky_, "uInverseViewProjection", glm::inverse(viewProjection));
   setVec3(sky_, "uCameraPosition", eye);
@@ -295,43 +300,62 @@ void SceneRenderer::drawSky(const glm::mat4& viewProjection, glm::vec3 eye, cons
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+}
+
+uint8_t SceneRenderer::lightsReaching(glm::vec3 centre, float radius) const {
+  uint8_t mask = 0;
+  for (size_t i = 0; i < lights_.size(); ++i) {
+    const glm::vec4& p = lights_[i].position;
+    if (glm::length(glm::vec3(p) - centre) < p.w + radius) mask |= uint8_t(1u << i);
+  }
+  return mask;
+}
+
+void SceneRenderer::setFrameUniforms(GlProgram& p, const glm::mat4& viewProjection, glm::vec3 eye) {
+  p.use();
+  setMat4(p, "uViewProjection", viewProjection);
+  setMat4(p, "uShadowMatrix", shadowMatrix_);
+  setVec3(p, "uSunDirection", sunDirection_);
+  setVec3(p, "uSunColor", sunColor_);
+  setVec3(p, "uSkyAmbient", horizon_ * kSkyAmbient);
+  setVec3(p, "uGroundAmbient", kGroundBounce);
+  setVec3(p, "uCameraPosition", eye);
+  setVec3(p, "uFogColor", fogColor_);
+  glUniform1f(p.uniform("uFogDensity"), fogDensity_);
+  glUniform1i(p.uniform("uTexture"), 0);
+  glUniform1i(p.uniform("uShadowMap"), 1);
 }
 
 void SceneRenderer::drawSurfaces(bool blended, const glm::mat4& viewProjection, glm::vec3 eye) {
-  lit_.use();
-  setMat4(lit_, "uViewProjection", viewProjection);
-  setMat4(lit_, "uShadowMatrix", shadowMatrix_);
-  setVec3(lit_, "uSunDirection", sunDirection_);
-  setVec3(lit_, "uSunColor", sunColor_);
-  setVec3(lit_, "uSkyAmbient", horizon_ * kSkyAmbient);
-  setVec3(lit_, "uGroundAmbient", kGroundBounce);
-  setVec3(lit_, "uCameraPosition", eye);
-  setVec3(lit_, "uFogColor", fogColor_);
-  glUniform1f(lit_.uniform("uFogDensity"), fogDensity_);
-  glUniform1i(lit_.uniform("uTexture"), 0);
-  glUniform1i(lit_.uniform("uShadowMap"), 1);
-  glUniform1i(lit_.uniform("uLightCount"), static_cast<int>(lights_.size()));
-  for (size_t i = 0; i < lights_.size(); ++i) {
-    const int k = static_cast<int>(i);
-    glUniform4fv(lit_.uniform("uLightPosition") + k, 1, glm::value_ptr(lights_[i].position));
-    glUniform4fv(lit_.uniform("uLightColor") + k, 1, glm::value_ptr(lights_[i].color));
-    glUniform4fv(lit_.uniform("uLightSpot") + k, 1, glm::value_ptr(lights_[i].spot));
-  }
+  for (GlProgram& p : lit_) setFrameUniforms(p, viewProjection, eye);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  GlProgram* program = nullptr;
   const Material* current = nullptr;
   const GlTexture* bound = nullptr;
+  int lightSlots = 0;
   for (const DrawItem& d : blended ? blended_ : opaque_) {
     if (d.distance < 0) continue;  // shadow only
+    // The smallest program variant that takes every light reaching this draw.
+    const int count = std::popcount(d.lights);
+    size_t v = 0;
+    while (shaders::kLightVariants[v] < count) ++v;
+    if (program != &lit_[v]) {
+      program = &lit_[v];
+      program->use();
+      current = nullptr;  // uniforms belong to the program: send the material again
+      lightSlots = shaders::kLightVariants[v];
+    }
+    GlProgram& lit = *program;
     if (d.material != current) {
       current = d.material;
       const Material& m = *current;
-      glUniform1f(lit_.uniform("uSpecular"), m.specular);
-      glUniform1f(lit_.uniform("uShininess"), m.shininess);
-      glUniform1f(lit_.uniform("uEmissive"), m.emissive);
-      glUniform1f(lit_.uniform("uUvScale"), m.uvScale);
-      glUniform1f(lit_.uniform("uShadowOn"), shadowOn_ && m.receiveShadows ? 1.0f : 0.0f);
+      glUniform1f(lit.uniform("uSpecular"), m.specular);
+      glUniform1f(lit.uniform("uShininess"), m.shininess);
+      glUniform1f(lit.uniform("uEmissive"), m.emissive);
+      glUniform1f(lit.uniform("uUvScale"), m.uvScale);
+      glUniform1f(lit.uniform("uShadowOn"), shadowOn_ && m.receiveShadows ? 1.0f : 0.0f);
       if (m.doubleSided) glDisable(GL_CULL_FACE);
       else glEnable(GL_CULL_FACE);
       if (m.depthOffset > 0) {
@@ -343,14 +367,30 @@ void SceneRenderer::drawSurfaces(bool blended, const glm::mat4& viewProjection, 
       if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
       else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
+    if (lightSlots > 0) {
+      int slot = 0;
+      for (size_t i = 0; i < lights_.size(); ++i) {
+        if (!(d.lights >> i & 1)) continue;
+        glUniform4fv(lit.uniform("uLightPosition") + slot, 1, glm::value_ptr(lights_[i].position));
+        glUniform4fv(lit.uniform("uLightColor") + slot, 1, glm::value_ptr(lights_[i].color));
+        glUniform4fv(lit.uniform("uLightSpot") + slot, 1, glm::value_ptr(lights_[i].spot));
+        ++slot;
+      }
+      const glm::vec4 off{0, 0, 0, 1}, far{0, -1e6f, 0, 1}, point{0, 0, 1, -2};
+      for (; slot < lightSlots; ++slot) {  // unused slots: black, far away
+        glUniform4fv(lit.uniform("uLightPosition") + slot, 1, glm::value_ptr(far));
+        glUniform4fv(lit.uniform("uLightColor") + slot, 1, glm::value_ptr(off));
+        glUniform4fv(lit.uniform("uLightSpot") + slot, 1, glm::value_ptr(point));
+      }
+    }
     if (d.texture != bound) {
       bound = d.texture;
       bound->bind(0);
     }
-    setMat4(lit_, "uModel", d.model);
+    setMat4(lit, "uModel", d.model);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
-    glUniformMatrix3fv(lit_.uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    setVec4(lit_, "uTint", d.tint * d.material->color);
+    glUniformMatrix3fv(lit.uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    setVec4(lit, "uTint", d.tint * d.material->color);
     d.mesh->draw();
     ++stats_.drawCalls;
     stats_.triangles += d.mesh->indexCount() / 3;
@@ -445,8 +485,8 @@ void SceneRenderer::render(Engine& engine, float alpha, unsigned framebuffer, gl
     glViewport(0, 0, size.x, size.y);
   }
 
-  glClear(GL_DEPTH_BUFFER_BIT);
-  drawSky(viewProjection, eye, *camera);
+  glClearColor(horizon_.r, horizon_.g, horizon_.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
@@ -455,6 +495,7 @@ void SceneRenderer::render(Engine& engine, float alpha, unsigned framebuffer, gl
   // points outward show clockwise on screen.
   glFrontFace(GL_CW);
   drawSurfaces(false, viewProjection, eye);
+  drawSky(viewProjection, eye, *camera);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   drawSurfaces(true, viewProjection, eye);

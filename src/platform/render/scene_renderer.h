@@ -2,6 +2,7 @@
 // Draws the 3D world of the loaded and persistent scenes from the main camera: sky gradient,
 // shadowed sun, ambient, point and spot lights, fog, opaque then blended surfaces, particles.
 // Caches survive frames, so a steady frame allocates nothing.
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/particle_simulator.h"
+#include "platform/render/shaders.h"
 #include "platform/render/texture_library.h"
 
 namespace sky {
@@ -75,6 +77,7 @@ class SceneRenderer {
     glm::vec4 tint;
     float distance;   // to the camera (m), for blended order
     bool shadows;
+    uint8_t lights;   // bit i: lights_[i] reaches it
   };
   struct LightItem {
     glm::vec4 position, color, spot;
@@ -89,14 +92,17 @@ class SceneRenderer {
   void collectLights(Engine& engine, glm::vec3 eye);
   void shadowPass(const glm::mat4& lightViewProjection);
   void drawSky(const glm::mat4& viewProjection, glm::vec3 eye, const Camera& camera);
+  void setFrameUniforms(GlProgram& p, const glm::mat4& viewProjection, glm::vec3 eye);
   void drawSurfaces(bool blended, const glm::mat4& viewProjection, glm::vec3 eye);
+  uint8_t lightsReaching(glm::vec3 centre, float radius) const;
   void drawParticles(const glm::mat4& view, const glm::mat4& viewProjection);
   void forgetSceneCaches(Engine& engine);
 
   MeshLibrary& meshes_;
   TextureLibrary& textures_;
   MaterialLibrary& materials_;
-  GlProgram lit_, shadow_, sky_, particle_;
+  GlProgram lit_[std::size(shaders::kLightVariants)];  // by light count
+  GlProgram shadow_, sky_, particle_;
   GlTexture white_;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0, emptyVao_ = 0;
   GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;

@@ -11,13 +11,20 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
+uniform vec3 uCameraPosition;
+uniform float uFogDensity;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 out vec4 vShadow;
+out float vFog;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
+  // Fog per vertex: pixels are what a software renderer pays for, and course pieces are small
+  // next to the fog's reach.
+  float fogDistance = uFogDensity * length(uCameraPosition - world.xyz);
+  vFog = 1.0 - exp(-fogDistance * fogDistance);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vColor = aColor;
@@ -33,6 +40,7 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 in vec4 vShadow;
+in float vFog;
 out vec4 fragColor;
 uniform vec4 uTint;
 uniform sampler2D uTexture;
@@ -45,27 +53,28 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
 uniform float uSpecular;
 uniform float uShininess;
 uniform float uEmissive;
-uniform int uLightCount;
-uniform vec4 uLightPosition[8];   // xyz, w = range (m)
-uniform vec4 uLightColor[8];      // rgb * intensity
-uniform vec4 uLightSpot[8];       // xyz direction, w = cos of the half angle (-2 for point lights)
+// LIGHT_COUNT is fixed per program variant, so the loop unrolls with constant indices: a loop
+// bounded by a uniform costs a software renderer dearly on every pixel.
+#if LIGHT_COUNT > 0
+uniform vec4 uLightPosition[LIGHT_COUNT];   // xyz, w = range (m)
+uniform vec4 uLightColor[LIGHT_COUNT];      // rgb * intensity (black = unused slot)
+uniform vec4 uLightSpot[LIGHT_COUNT];       // xyz direction, w = cos of the half angle (-2 for point lights)
+#endif
 
 float sunVisibility() {
   vec3 p = vShadow.xyz / vShadow.w;
-  if (uShadowOn < 0.5 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Four offset taps on top of the hardware's 2x2 comparison filter.
-  float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
-  float sum = 0.0;
-  sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
-  sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
-  sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
-  sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
-  return sum * 0.25;
+  // One tap: the depth texture's linear filter already blends a 2x2 comparison. Outside the
+  // shadow box counts as lit, chosen without branching (branches cost both sides in software).
+  vec3 inside = step(vec3(0.0), p) * step(p, vec3(1.0));
+  float covered = inside.x * inside.y * inside.z * uShadowOn;
+  return mix(1.0, texture(uShadowMap, clamp(p, 0.0, 1.0)), covered);
 }
+
+// pow(x, n) costs an exp2 and a log2 per pixel; this rational curve (Schlick) looks the same.
+float highlightCurve(float x, float n) { return x / (n - n * x + x); }
 
 void main() {
   vec4 base = vColor * uTint * texture(uTexture, vUv * uUvScale);
@@ -74,29 +83,28 @@ void main() {
   vec3 toEye = normalize(uCameraPosition - vWorld);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y);
   float sunLambert = max(dot(n, uSunDirection), 0.0);
-  float visible = sunLambert > 0.0 ? sunVisibility() : 0.0;
+  float visible = sunVisibility();
   vec3 halfway = normalize(uSunDirection + toEye);
-  float highlight = uSpecular * pow(max(dot(n, halfway), 0.0), uShininess) * visible;
+  float highlight = uSpecular * highlightCurve(max(dot(n, halfway), 0.0), uShininess) * visible * step(0.0001, sunLambert);
   vec3 diffuse = ambient + uSunColor * sunLambert * visible;
   vec3 specular = uSunColor * highlight;
-  for (int i = 0; i < 8; ++i) {
-    if (i >= uLightCount) break;
+  // Point and spot lights light diffusely only: brake and police lights read fine without highlights.
+#if LIGHT_COUNT > 0
+  for (int i = 0; i < LIGHT_COUNT; ++i) {
     vec3 d = uLightPosition[i].xyz - vWorld;
     float dist = length(d);
     vec3 l = d / max(dist, 0.0001);
     float reach = clamp(1.0 - dist / uLightPosition[i].w, 0.0, 1.0);
     float cone = 1.0;
     if (uLightSpot[i].w > -1.5) cone = smoothstep(uLightSpot[i].w, uLightSpot[i].w + 0.05, dot(-l, uLightSpot[i].xyz));
-    float k = reach * reach * cone;
-    diffuse += uLightColor[i].rgb * max(dot(n, l), 0.0) * k;
-    specular += uLightColor[i].rgb * uSpecular * pow(max(dot(n, normalize(l + toEye)), 0.0), uShininess) * k;
+    diffuse += uLightColor[i].rgb * (max(dot(n, l), 0.0) * reach * reach * cone);
   }
+#endif
   // A soft shoulder instead of a hard clip keeps bright sunlit faces from washing out.
   vec3 direct = base.rgb * diffuse + specular;
   direct = direct / (1.0 + max(direct - 0.8, 0.0));
   vec3 lit = mix(direct, base.rgb, uEmissive);
-  float fog = 1.0 - exp(-pow(uFogDensity * length(uCameraPosition - vWorld), 2.0));
-  fragColor = vec4(mix(lit, uFogColor, clamp(fog, 0.0, 1.0)), base.a);
+  fragColor = vec4(mix(lit, uFogColor, clamp(vFog, 0.0, 1.0)), base.a);
 }
 )";
 
@@ -113,19 +121,21 @@ void main() { fragColor = vec4(1.0); }
 )";
 
 const char* const skyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec4 vFar;
 void main() {
-  // One triangle covering the screen, from the vertex index alone.
+  // One triangle covering the screen, from the vertex index alone, on the far plane (depth 1)
+  // so it shades only pixels no surface covered.
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  // The far-plane point in homogeneous form interpolates exactly; divide per pixel.
+  vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const skyFragment = R"(
-in vec2 vNdc;
+in vec4 vFar;
 out vec4 fragColor;
-uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
@@ -133,14 +143,14 @@ uniform vec3 uGround;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 void main() {
-  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+  vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPosition);
   float up = dir.y;
-  vec3 sky = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6));
+  vec3 sky = mix(uHorizon, uZenith, sqrt(clamp(up, 0.0, 1.0)));
   vec3 below = mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
   vec3 c = up >= 0.0 ? sky : below;
   float sun = max(dot(dir, uSunDirection), 0.0);
-  c += uSunColor * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.15);
+  float s2 = sun * sun, s4 = s2 * s2, s12 = s4 * s4 * s4;
+  c += uSunColor * (smoothstep(0.9990, 0.9996, sun) * 1.5 + s12 * 0.15);
   fragColor = vec4(c, 1.0);
 }
 )";

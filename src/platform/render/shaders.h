@@ -20,5 +20,7 @@ extern const char* const uiFragment;
 
 /// Most point/spot lights one draw takes (nearest to the camera win).
 inline constexpr int kMaxLights = 8;
+/// Lit program variants by the lights they take (a draw uses the smallest that fits).
+inline constexpr int kLightVariants[] = {0, 1, 2, 4, 8};
 
 }  // namespace sky::shaders

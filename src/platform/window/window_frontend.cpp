@@ -1,6 +1,7 @@
 #include "platform/window/window_frontend.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@ class WindowFrontend final : public Frontend {
       : window_(std::move(window)), renderer_(std::move(renderer)), benchFrames_(o.benchFrames) {
     // Scripted and benchmark runs keep a stored scale but never measure, so they repeat.
     probeScale_ = o.benchFrames < 0 && o.frames < 0 && o.script.empty();
+    waitForGpu_ = o.benchFrames > 0 || window_->driver() == "offscreen";
     if (benchFrames_ > 0) frameMs_.reserve(size_t(benchFrames_));
   }
 
@@ -81,6 +83,9 @@ class WindowFrontend final : public Frontend {
   void present(Engine& engine) override {
     renderer_->finishFrame(engine);
     window_->swap();
+    // Nothing paces an offscreen surface or an unsynced benchmark: wait for the GPU, or frames
+    // queue up inside the driver (memory grows and the timings say nothing).
+    if (waitForGpu_) glFinish();
     const auto now = Clock::now();
     if (presented_ == 0) spdlog::info("first frame drawn ({} driver)", window_->driver());
     if (presented_ > 0) {
@@ -137,6 +142,10 @@ class WindowFrontend final : public Frontend {
   }
 
   void finishBench() {
+    const RenderStats& r = renderer_->stats();
+    spdlog::info("last frame: {} draws, {} triangles, {} in the shadow map, {} culled, {} particles, scale {}%",
+                 r.drawCalls, r.triangles, r.shadowTriangles, r.culled, r.particles,
+                 int(renderer_->renderScale() * 100 + 0.5f));
     FrameStats s = summarizeFrames(frameMs_);
     s.peakMegabytes = peakResidentMegabytes();
     std::fflush(stderr);
@@ -150,7 +159,7 @@ class WindowFrontend final : public Frontend {
   SdlInput input_;
   long benchFrames_;
   long presented_ = 0;
-  bool started_ = false, probeScale_ = false;
+  bool started_ = false, probeScale_ = false, waitForGpu_ = false;
   Clock::time_point last_, lastPresent_;
   std::vector<double> frameMs_, probeMs_;
   Rgba8Image shot_;
@@ -177,6 +186,8 @@ std::unique_ptr<Frontend> makeWindowFrontend(Engine& engine, const AppOptions& o
   if (!window) return nullptr;
   auto renderer = Renderer::create(error);
   if (!renderer) return nullptr;
+  // Only runs that may take a screenshot pay for keeping the frame after it was shown.
+  renderer->setKeepFrame(!o.script.empty() || !o.screenshotFile.empty());
   auto frontend = std::make_unique<WindowFrontend>(std::move(window), std::move(renderer), o);
   frontend->attach(engine);
   return frontend;
