@@ -148,11 +148,11 @@ TEST_F(RideTest, EveryLevelStartsAtTheAnchorUprightFacingAlongTheCourse) {
     sky::GameObject* layout = course->findChild("Layout");
     ASSERT_NE(layout, nullptr) << "level " << level;
     EXPECT_LT(sky::angle(layout->transform().rotation(), glm::quat(1, 0, 0, 0)), 0.01f) << "level " << level;
-    sky::GameObject* finish = layout->findChild("Finish");
-    ASSERT_NE(finish, nullptr) << "level " << level;
-    glm::vec3 ahead = finish->transform().position() - bike()->transform().position();
-    EXPECT_GT(ahead.z, 50.0f) << "level " << level << ": the finish lies ahead of the bike";
-    EXPECT_NEAR(ahead.x, 0.0f, 0.01f) << "level " << level;
+    // Every course carries its finish, its fall zone and at least one checkpoint.
+    EXPECT_FALSE(course->getComponentsInChildren<game::course::win>().empty()) << "level " << level;
+    EXPECT_FALSE(course->getComponentsInChildren<game::course::fail>().empty()) << "level " << level;
+    EXPECT_FALSE(course->getComponentsInChildren<game::course::spawn>().empty()) << "level " << level;
+    EXPECT_GT(glm::dot(bike()->transform().forward(), glm::vec3(0, 0, 1)), 0.999f) << "level " << level;
     EXPECT_GT(glm::dot(bike()->transform().up(), glm::vec3(0, 1, 0)), 0.999f) << "level " << level;
   }
 }
