@@ -1,0 +1,87 @@
+// The bike templates: the hierarchy the controller expects, and seven variants
+// each faster or grippier than the one before.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/core/audio_source.h"
+#include "platform/core/light.h"
+#include "platform/core/mesh_renderer.h"
+#include "platform/physics/collider.h"
+#include "ride_fixture.h"
+
+namespace biketest {
+namespace {
+
+struct BikeContent : RideFixture, ::testing::Test {
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(load()); }
+  sky::GameObject* prefab(const std::string& name) {
+    std::string err;
+    sky::GameObject* root = content->templateRoot(name, err);
+    EXPECT_NE(root, nullptr) << err;
+    return root;
+  }
+  static const bike::BikeControl& controlOf(const sky::GameObject& g) { return *g.getComponent<bike::BikeControl>(); }
+};
+
+TEST_F(BikeContent, BaseBikeCarriesWhatTheControllerNeeds) {
+  sky::GameObject* b = prefab("bikes/bike");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->tag, "Player");
+  EXPECT_NE(b->getComponent<sky::Rigidbody>(), nullptr);
+  EXPECT_NE(b->getComponent<sky::Collider>(), nullptr);  // triggers meet the root
+  const auto& c = controlOf(*b);
+  for (auto* t : {c.bikeWheels.wheels.wheelFront.get(), c.bikeWheels.wheels.wheelBack.get(),
+                  c.bikeWheels.wheels.AxleFront.get(), c.bikeWheels.wheels.AxleBack.get(),
+                  c.bikeSetting.MainBody.get(), c.bikeSetting.bikeSteer.get()})
+    EXPECT_NE(t, nullptr);
+  // Visible wheels have their own colliders, off while riding.
+  for (auto* w : {c.bikeWheels.wheels.wheelFront.get(), c.bikeWheels.wheels.wheelBack.get()}) {
+    auto* own = w->gameObject().getComponent<sky::Collider>();
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(own->enabled());
+  }
+  std::set<std::string> clips;
+  for (auto* s : {c.bikeSounds.IdleEngine.get(), c.bikeSounds.LowEngine.get(), c.bikeSounds.HighEngine.get(),
+                  c.bikeSounds.lowCrash.get(), c.bikeSounds.nitro.get(), c.bikeSounds.switchGear.get()}) {
+    ASSERT_NE(s, nullptr);
+    clips.insert(s->clip.name);
+  }
+  EXPECT_EQ(clips, (std::set<std::string>{"engine-idle", "engine-low", "engine-high", "crash", "nitro", "gear"}));
+  EXPECT_TRUE(c.bikeSounds.IdleEngine->loop);
+  EXPECT_TRUE(c.bikeSounds.nitro->loop);
+  ASSERT_EQ(c.bikeLights.brakeLights.size(), 1u);
+  EXPECT_NE(c.bikeLights.brakeLights[0].get(), nullptr);
+  EXPECT_NE(c.bikeParticles.shiftParticle1->getComponent<sky::ParticleSystem>(), nullptr);
+  EXPECT_NE(c.bikeParticles.shiftParticle2->getComponent<sky::ParticleSystem>(), nullptr);
+  sky::GameObject* smoke = c.bikeParticles.brakeParticlePrefab.get();
+  ASSERT_NE(smoke, nullptr);
+  EXPECT_NE(smoke->getComponent<sky::ParticleSystem>(), nullptr);
+  EXPECT_EQ(smoke->getComponent<sky::AudioSource>()->clip.name, "skid");
+
+  std::set<std::string> meshes;
+  for (auto* r : b->getComponentsInChildren<sky::MeshRenderer>(true)) meshes.insert(r->mesh);
+  for (const char* m : {"bike-frame", "bike-wheel", "bike-fork", "bike-tank", "bike-seat", "bike-exhaust", "bike-light"})
+    EXPECT_TRUE(meshes.count(m)) << m;
+}
+
+TEST_F(BikeContent, EachVariantIsFasterOrGrippierThanTheOneBefore) {
+  const bike::BikeControl::BikeSetting* prev = nullptr;
+  for (int i = 1; i <= 7; ++i) {
+    sky::GameObject* b = prefab("bikes/bike" + std::to_string(i));
+    ASSERT_NE(b, nullptr) << i;
+    const auto& s = controlOf(*b).bikeSetting;
+    if (prev) {
+      EXPECT_TRUE(s.bikePower > prev->bikePower || s.stiffness > prev->stiffness) << "bike" << i;
+      EXPECT_GE(s.bikePower, prev->bikePower) << "bike" << i;
+      EXPECT_GE(s.stiffness, prev->stiffness) << "bike" << i;
+      EXPECT_GE(s.LimitForwardSpeed, prev->LimitForwardSpeed) << "bike" << i;
+    }
+    EXPECT_TRUE(s.MainBody) << "bike" << i;  // the copy keeps its own references
+    prev = &s;
+  }
+}
+
+}  // namespace
+}  // namespace biketest
