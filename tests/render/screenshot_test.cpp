@@ -42,6 +42,7 @@ struct PictureCase {
   const char* script;      ///< lines before the screenshot
   std::vector<ColourProbe> colours;
   std::vector<DarkerProbe> darker;
+  int width = 1280, height = 720;  ///< window size; probes are in its pixels
 };
 
 // Colours come from the scene files (Text/Image colours are drawn as written).
@@ -60,6 +61,15 @@ std::vector<PictureCase> cases() {
       {"level_selection", "", "scenes/menu.json", "wait 3.6\nclick Canvas/MainPanel/Play\nframes 10\n",
        {{"title SELECT LEVEL", 640, 60, 250, 35, kTitleYellow}, {"backdrop", 60, 360, 30, 30, {0x10, 0x30, 0x4f}, 12, 200}},
        {}},
+      // Other aspects: a 19.5:9 phone and a 4:3 tablet keep the title in place and the level
+      // arrows clear of the tiles (the arrows' white shows only outside the tile columns).
+      {"main_menu_19x9", "", "scenes/menu.json", "wait 3.6\nframes 10\n",
+       {{"title SKYRAMP", 780, 120, 300, 60, kTitleYellow}}, {}, 1560, 720},
+      {"level_selection_4x3", "", "scenes/menu.json", "wait 3.6\nclick Canvas/MainPanel/Play\nframes 10\n",
+       {{"title SELECT LEVEL", 480, 45, 200, 30, kTitleYellow},
+        {"left arrow", 60, 360, 30, 30, {0xff, 0xff, 0xff}, 20},
+        {"right arrow", 900, 360, 30, 30, {0xff, 0xff, 0xff}, 20}},
+       {}, 960, 720},
       // The garage, a level start and the win panel follow the same shape: add a row with the
       // script that reaches them and a colour that only shows there.
       {"lit_scene", lit.c_str(), "scenes/lit.json", "frames 20\n",
@@ -145,7 +155,7 @@ TEST_P(Pictures, ShowTheirKnownElements) {
   // Software GL, no display, no sound card: what CI has.
   std::ostringstream cmd;
   cmd << "SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy '"
-      << SKY_BINARY << "' --size 1280x720 --content-dir '" << content.string() << "' --data-dir '" << data.string()
+      << SKY_BINARY << "' --size " << c.width << "x" << c.height << " --content-dir '" << content.string() << "' --data-dir '" << data.string()
       << "' --script '" << script.string() << "' > '" << log.string() << "' 2>&1";
   const int rc = std::system(cmd.str().c_str());
   std::ifstream logFile(log);
@@ -155,8 +165,8 @@ TEST_P(Pictures, ShowTheirKnownElements) {
 
   sky::Rgba8Image img;
   ASSERT_EQ(sky::readPng(shot, img), "");
-  ASSERT_EQ(img.width, 1280);
-  ASSERT_EQ(img.height, 720);
+  ASSERT_EQ(img.width, c.width);
+  ASSERT_EQ(img.height, c.height);
   EXPECT_GT(luminanceSpread(img), 8.0f) << "picture is blank: " << shot;
   for (const ColourProbe& p : c.colours)
     EXPECT_GE(matches(img, p), p.minPixels) << p.what << " not seen near (" << p.x << ", " << p.y << ") in " << shot;

@@ -11,9 +11,11 @@ namespace sky {
 // ---- Layout ----
 
 float uiScale(glm::vec2 screen) {
-  // Geometric mean of the width and height ratios: neither axis dominates.
+  // The smaller of the width and height ratios: the whole 1280x720 reference always fits, so a
+  // layout made for it is never clipped on a wider (phone) or squarer (tablet) screen; the extra
+  // room goes between edge-anchored elements instead of pushing them into each other.
   float w = screen.x / kReferenceScreen.x, h = screen.y / kReferenceScreen.y;
-  return std::sqrt(std::max(w, 1e-4f) * std::max(h, 1e-4f));
+  return std::max(std::min(w, h), 1e-4f);
 }
 
 ScreenRect UiRect::screenRect(glm::vec2 screen) const {

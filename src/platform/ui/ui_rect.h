@@ -1,8 +1,8 @@
 #pragma once
 // Layout of a UI element, in pixels of the 1280x720 reference screen, anchored
 // to its parent's rectangle (or the screen for a root). The canvas scales the
-// reference to the real window, matching width and height half-and-half, so
-// a layout holds from a 19.5:9 phone to a 4:3 tablet.
+// reference to fit inside the real window (the smaller of the width and height
+// ratios), so a layout holds from a 19.5:9 phone to a 4:3 tablet.
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
