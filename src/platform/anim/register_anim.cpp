@@ -1,6 +1,7 @@
 #include "platform/anim/register_anim.h"
 
 #include "platform/anim/animator_system.h"
+#include "platform/anim/ragdoll_joint.h"
 #include "platform/anim/rider_rig.h"
 #include "platform/core/content.h"
 #include "platform/core/engine.h"
@@ -10,6 +11,7 @@ namespace sky {
 void registerAnimTypes(TypeRegistry& types) {
   types.add<Animator>("Animator");
   types.add<RiderRig>("RiderRig");
+  types.add<RagdollJoint>("RagdollJoint");
 }
 
 std::shared_ptr<ClipLibrary> installAnimation(Engine& engine) {

@@ -43,6 +43,8 @@ RiderRig::RiderRig(const RiderRig& o)
 Transform* RiderRig::bone(int i) const { return (this->*kBones[static_cast<size_t>(i)]).get(); }
 
 void RiderRig::onEnable() {
+  // Before any physics step: the ragdoll may move the bones between creation and the first pose.
+  if (!hasRest_) captureRest();
   if (auto* a = getComponent<Animator>()) {
     a->solveIK = [this](Animator& animator) { apply(animator); };
     solving_ = true;
@@ -79,7 +81,7 @@ void RiderRig::apply(Animator& animator) {
   const bool grounded = animator.getBool("grounded");
   tuck_ = approach(tuck_, grounded ? 0.0f : 1.0f, dt * tuckRate);
 
-  if (!hasRest_) captureRest();  // the first evaluation sees the pose the content gave the bones
+  if (!hasRest_) captureRest();
   resetToRest();
   float pitch = spinePitch + speedPitch * clamp01(speed / fullSpeed) + tuckPitch * tuck_;
   poseBody(pitch, -right * leanRoll, tuckDrop * tuck_);
@@ -128,7 +130,7 @@ void RiderRig::poseLimb(const Limb& limb, const IKGoal& goal) {
   // Animated pose: arms reach forward for the bars, legs sit folded on the pegs.
   // Turning a hanging (-y) limb by a negative angle about x swings it forward.
   const float raise = limb.arm ? shoulderPitch : hipPitch;
-  const float bend = limb.arm ? -elbowBend : kneeBend;
+  const float bend = limb.arm ? elbowBend : -kneeBend;
   upper->setLocalRotation(upper->localRotation() * angleAxis(-raise, {1, 0, 0}));
   lower->setLocalRotation(lower->localRotation() * angleAxis(-bend, {1, 0, 0}));
   if (goal.positionWeight <= 0.0f && goal.rotationWeight <= 0.0f) return;
