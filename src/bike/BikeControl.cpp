@@ -98,6 +98,7 @@ void BikeControl::Start() { ins.reset(this); }
 // ---- Every frame -----------------------------------------------------------------------------
 
 void BikeControl::Update() {
+  keepFinitePose();
   const float dt = time().deltaTime;
   if (activeControl && !bikeSetting.automaticGear) {
     if (input().getKeyDown("PageUp")) ShiftUp();
@@ -473,6 +474,9 @@ void BikeControl::reset() {
 }
 
 void BikeControl::keepFinitePose() {
+  // The smoothed angles feed the body's rotation; one NaN would stay in them for good.
+  for (float* v : {&speed, &steer2, &MotorRotation, &Wheelie})
+    if (!std::isfinite(*v)) *v = 0.0f;
   sky::Transform& t = transform();
   glm::vec3 p = t.position();
   glm::quat q = t.rotation();

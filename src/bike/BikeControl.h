@@ -207,7 +207,7 @@ class BikeControl : public sky::Behaviour {
   void groundContact(int i, WheelComponent& w, float step);
   void brakeParticles(int i, WheelComponent& w, const sky::WheelHit& hit, float step);
   void setWheelGrip(sky::WheelCollider& c, float stiffness);
-  void keepFinitePose();
+  void keepFinitePose();  // restores the last finite pose and clears non-finite angles
 
   const sky::TypeInfo* skidmarksType_ = nullptr;  // WheelSkidmarks, when registered
   glm::vec3 lastGoodPosition_{0};

@@ -438,6 +438,35 @@ TEST_F(Controller, PhysicsStepAllocatesNothing) {
   EXPECT_EQ(allocationCount() - before, 0);
 }
 
+TEST_F(Controller, DegenerateValuesNeverReachThePose) {
+  ride(0.5f);
+  // Respawn zeroes speed while the nitro flag may still be up: the wheelie rate would divide by 0.
+  bike->shifting = true;
+  bike->speed = 0.0f;
+  bike->Update();
+  EXPECT_TRUE(std::isfinite(bike->Wheelie));
+  EXPECT_TRUE(std::isfinite(bike->bikeSetting.MainBody->localRotation().w));
+  // A broken pose or angle from anywhere is replaced before it spreads.
+  glm::vec3 good = root().position();
+  bike->MotorRotation = std::nanf("");
+  root().setPosition(glm::vec3(std::nanf(""), 0, 0));
+  ride(1.0f / 60.0f);
+  EXPECT_TRUE(std::isfinite(root().position().x));
+  EXPECT_LT(glm::distance(root().position(), good), 0.5f);
+  EXPECT_TRUE(std::isfinite(bike->MotorRotation));
+  glm::quat body = bike->bikeSetting.MainBody->localRotation();
+  EXPECT_TRUE(std::isfinite(body.w) && std::isfinite(body.x) && std::isfinite(body.z));
+  // A lock setting of 0 and an empty table give no NaN either.
+  bike->bikeSetting.maxSteerAngle = 0.0f;
+  bike->efficiencyTable.clear();
+  bike->bikeSetting.shiftUpRPM = bike->bikeSetting.idleRPM;
+  hold(1.0f, 1.0f);
+  ride(1.0f);
+  EXPECT_TRUE(std::isfinite(wheel(0).steerAngle));
+  EXPECT_TRUE(std::isfinite(bike->Pitch));
+  EXPECT_TRUE(std::isfinite(root().position().z));
+}
+
 TEST_F(Controller, CollisionPlaysTheCrashSound) {
   ride(0.2f);
   auto& crashSound = *bike->bikeSounds.lowCrash.get();
