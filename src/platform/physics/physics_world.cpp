@@ -136,8 +136,7 @@ void PhysicsWorld::add(Rigidbody& b) {
   auto p = std::make_unique<BodyProxy>();
   p->body = &b;
   p->id = impl_->nextBodyId++;
-  p->writtenPos = b.transform().position();
-  p->writtenRot = b.transform().rotation();
+  worldPose(b.transform(), p->writtenPos, p->writtenRot);
   b.world_ = this;
   b.proxy_ = p.get();
   impl_->bodies.push_back(std::move(p));

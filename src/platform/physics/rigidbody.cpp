@@ -61,8 +61,10 @@ bool Rigidbody::finite(glm::vec3 v, const char* what) {
 
 bool Rigidbody::transformMovedByCode() const {
   if (!proxy_) return false;
-  const Transform& t = transform();
-  return t.position() != proxy_->writtenPos || t.rotation() != proxy_->writtenRot;
+  glm::vec3 p;
+  glm::quat q;
+  physics_detail::worldPose(transform(), p, q);
+  return p != proxy_->writtenPos || q != proxy_->writtenRot;
 }
 
 glm::vec3 Rigidbody::position() const { return transformMovedByCode() ? transform().position() : position_; }

@@ -13,6 +13,7 @@
 
 namespace sky {
 class Collider;
+class Transform;
 class PhysicsWorld;
 class Rigidbody;
 class WheelCollider;
@@ -41,6 +42,9 @@ inline glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}
 inline btTransform bt(glm::vec3 p, glm::quat q) { return btTransform(bt(q), bt(p)); }
 bool finite(glm::vec3 v);
 bool finite(glm::quat q);
+// World pose of a transform in one walk up its parents (the transform's own getters build a
+// matrix per level). Every pose the world compares goes through this, so equal means unmoved.
+void worldPose(const Transform& t, glm::vec3& pos, glm::quat& rot);
 
 struct BodyProxy;
 
@@ -82,6 +86,8 @@ struct BodyProxy {
   int groundedWheels = 0;        // wheels on the ground in the last step
   int groundedNow = 0;
   bool stepped = false;          // has been through at least one step
+  bool idle = false;             // kinematic with no colliders: nothing to simulate, left out of Bullet
+  bool movedByBody = false;      // kinematic moved by movePosition/moveRotation this step
 };
 
 // A pair of colliders touching or overlapping this step.
@@ -103,6 +109,13 @@ struct Event {
   Ref<Collider> a, b;
   Collision forA;  // describes b, for a's side
   Collision forB;  // describes a, for b's side
+};
+
+struct GroundContact {
+  glm::vec3 point{0.0f};   // contact on the ground (world)
+  glm::vec3 normal{0.0f};  // ground normal, towards the wheel
+  float travel = 0;        // wheel centre below full compression along the suspension (m)
+  const btCollisionObject* object = nullptr;
 };
 
 struct WorldImpl {
@@ -128,6 +141,8 @@ struct WorldImpl {
   void writeBack();
   // Wheels (world_wheels.cpp)
   void stepWheel(WheelCollider& w, float dt);
+  bool findGround(const btCollisionObject& self, glm::vec3 mount, glm::vec3 up, glm::vec3 forward, float radius,
+                  float travelMax, GroundContact& out);
   // Contacts (world_contacts.cpp)
   void collectContacts();
   void dispatchEvents();
@@ -143,7 +158,6 @@ struct WorldImpl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::unique_ptr<btOverlapFilterCallback> filter;
   btSphereShape wheelSphere{0.5f};
-  btSphereShape sweepSphere{0.5f};
 
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
   std::vector<std::unique_ptr<BodyProxy>> bodies;  // sorted by depth when structure changes

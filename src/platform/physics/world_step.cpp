@@ -35,10 +35,10 @@ glm::vec3 lockLinear(glm::vec3 v, int locks) {
   return v;
 }
 
-// Nearest solid hit of a body's sweep, skipping the body itself and its triggers.
-struct BodySweep : btCollisionWorld::ClosestConvexResultCallback {
-  BodySweep(const btVector3& from, const btVector3& to, const btCollisionObject* self)
-      : ClosestConvexResultCallback(from, to), self(self) {}
+// Nearest solid hit along a body's move, skipping the body itself and its triggers.
+struct BodyRay : btCollisionWorld::ClosestRayResultCallback {
+  BodyRay(const btVector3& from, const btVector3& to, const btCollisionObject* self)
+      : ClosestRayResultCallback(from, to), self(self) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     return o && o != self && o->hasContactResponse() && o->getUserIndex2() != self->getUserIndex2();
@@ -50,20 +50,24 @@ struct BodySweep : btCollisionWorld::ClosestConvexResultCallback {
 
 namespace physics_detail {
 
+// A body that moved further than its own thickness in one step could have passed through a
+// thin piece: follow its centre's path with a ray (lengthened by the sweep radius) and stop it
+// at the surface; the next step's contact takes the speed off.
 void WorldImpl::sweepFastBody(BodyProxy& b) {
   btRigidBody& rb = *b.rb;
   btVector3 from = bt(b.comBefore);
   btVector3 to = rb.getCenterOfMassPosition();
   float travel = (to - from).length();
   if (b.sweepRadius <= 0 || travel < b.sweepRadius) return;
-  sweepSphere.setUnscaledRadius(b.sweepRadius);
-  BodySweep sweep(from, to, &rb);
-  world.convexSweepTest(&sweepSphere, btTransform(btQuaternion::getIdentity(), from),
-                        btTransform(btQuaternion::getIdentity(), to), sweep);
-  if (!sweep.hasHit()) return;
-  // Stop at the surface; next step's contact takes the speed off.
+  btVector3 dir = (to - from) / travel;
+  btVector3 end = to + dir * b.sweepRadius;
+  BodyRay ray(from, end, &rb);
+  world.rayTest(from, end, ray);
+  if (!ray.hasHit()) return;
+  float reached = ray.m_closestHitFraction * (travel + b.sweepRadius) - b.sweepRadius;
+  if (reached >= travel) return;
   btTransform t = rb.getWorldTransform();
-  t.setOrigin(from + (to - from) * std::max(0.0f, sweep.m_closestHitFraction - 0.01f / travel));
+  t.setOrigin(from + dir * std::max(0.0f, reached));
   rb.setWorldTransform(t);
   rb.setInterpolationWorldTransform(t);
 }
@@ -77,13 +81,14 @@ void WorldImpl::syncBodyIn(BodyProxy& b, float) {
   if (com != b.comApplied) shiftCenterOfMass(b, com);
   updateChildPoses(b);
 
-  const Transform& t = r.transform();
-  glm::vec3 tp = t.position();
-  glm::quat tq = t.rotation();
+  glm::vec3 tp;
+  glm::quat tq;
+  worldPose(r.transform(), tp, tq);
   bool moved = tp != b.writtenPos || tq != b.writtenRot;
   glm::vec3 pos = moved ? tp : r.position_;
   glm::quat rot = moved ? tq : r.rotation_;
   bool hasMove = r.hasMovePosition_ || r.hasMoveRotation_;
+  b.movedByBody = hasMove;
   if (r.hasMovePosition_) pos = r.movePosition_;
   if (r.hasMoveRotation_) rot = r.moveRotation_;
   r.hasMovePosition_ = r.hasMoveRotation_ = false;
@@ -129,9 +134,9 @@ void WorldImpl::syncBodyIn(BodyProxy& b, float) {
 void WorldImpl::syncObjects() {
   for (auto& c : colliders) {
     if (!c->placed || !c->object) continue;
-    const Transform& t = c->collider->transform();
-    glm::vec3 p = t.position();
-    glm::quat q = t.rotation();
+    glm::vec3 p;
+    glm::quat q;
+    worldPose(c->collider->transform(), p, q);
     if (p == c->lastPos && q == c->lastRot) continue;
     c->lastPos = p;
     c->lastRot = q;
@@ -180,16 +185,14 @@ void WorldImpl::writeBack() {
   // Parents first, so a child body's world pose is set against its parent's new pose;
   // then every body records what its transform reads now.
   for (auto& b : bodies)
-    if (b->rb && !b->body->isKinematic) b->body->transform().setPositionAndRotation(b->body->position_, b->body->rotation_);
+    if (b->rb && !b->idle && !b->body->isKinematic)
+      b->body->transform().setPositionAndRotation(b->body->position_, b->body->rotation_);
   for (auto& b : bodies) {
     if (!b->rb) continue;
-    if (b->body->isKinematic) {
-      const Transform& t = b->body->transform();
-      if (t.position() != b->body->position_ || t.rotation() != b->body->rotation_)
-        b->body->transform().setPositionAndRotation(b->body->position_, b->body->rotation_);
-    }
-    b->writtenPos = b->body->transform().position();
-    b->writtenRot = b->body->transform().rotation();
+    if (b->idle) continue;
+    if (b->body->isKinematic && b->movedByBody)
+      b->body->transform().setPositionAndRotation(b->body->position_, b->body->rotation_);
+    worldPose(b->body->transform(), b->writtenPos, b->writtenRot);
   }
 }
 
@@ -203,7 +206,7 @@ void PhysicsWorld::physicsStep(float dt) {
     w.gravityApplied = gravity;
   }
   for (auto& b : w.bodies)
-    if (b->rb) w.syncBodyIn(*b, dt);
+    if (b->rb && !(b->idle && b->body->isKinematic)) w.syncBodyIn(*b, dt);
   w.syncObjects();
   for (auto& b : w.bodies) {
     b->groundedWheels = b->groundedNow;
@@ -212,7 +215,7 @@ void PhysicsWorld::physicsStep(float dt) {
   for (WheelCollider* wheel : w.wheels) w.stepWheel(*wheel, dt);
   w.world.stepSimulation(dt, 0);
   for (auto& b : w.bodies)
-    if (b->rb) w.syncBodyOut(*b, dt);
+    if (b->rb && !b->idle) w.syncBodyOut(*b, dt);
   w.writeBack();
   w.collectContacts();
   ++steps_;

@@ -33,10 +33,13 @@ void relativePose(const GameObject& g, const GameObject& frame, glm::vec3& pos, 
     rot = g.transform().localRotation();
     return;
   }
-  glm::quat fr = frame.transform().rotation();
+  glm::vec3 fp, gp;
+  glm::quat fr, gr;
+  worldPose(frame.transform(), fp, fr);
+  worldPose(g.transform(), gp, gr);
   glm::quat inv = glm::inverse(fr);
-  pos = inv * (g.transform().position() - frame.transform().position());
-  rot = inv * g.transform().rotation();
+  pos = inv * (gp - fp);
+  rot = inv * gr;
 }
 
 // Bullet multiplies the two sides' friction and restitution; square roots make that the
@@ -55,6 +58,29 @@ bool validMesh(const MeshCollider& m, const CollisionMesh& d, std::string& why) 
 }
 
 }  // namespace
+
+void worldPose(const Transform& t, glm::vec3& pos, glm::quat& rot) {
+  constexpr int kMaxDepth = 64;
+  const Transform* chain[kMaxDepth];
+  int n = 0;
+  for (const Transform* c = &t; c; c = c->parent()) {
+    if (n == kMaxDepth) {
+      pos = t.position();
+      rot = t.rotation();
+      return;
+    }
+    chain[n++] = c;
+  }
+  pos = glm::vec3(0.0f);
+  rot = glm::quat(1, 0, 0, 0);
+  glm::vec3 scale(1.0f);
+  for (int i = n - 1; i >= 0; --i) {
+    const Transform& c = *chain[i];
+    pos += rot * (scale * c.localPosition());
+    rot = glm::normalize(rot * c.localRotation());
+    scale *= c.localScale();
+  }
+}
 
 BodyProxy* WorldImpl::ownerOf(const Collider& c) const {
   for (const GameObject* g = &c.gameObject(); g; g = g->parent())
@@ -130,8 +156,7 @@ void WorldImpl::placeOwn(ColliderProxy& p) {
   const Transform& t = c.transform();
   p.localPos = c.shapeCenter() * t.lossyScale();
   p.localRot = glm::quat(1, 0, 0, 0);
-  p.lastPos = t.position();
-  p.lastRot = t.rotation();
+  worldPose(t, p.lastPos, p.lastRot);
   o.setWorldTransform(bt(p.lastPos + p.lastRot * p.localPos, p.lastRot));
   int group = p.trigger ? (p.body ? kBodyTriggerGroup : kStaticTriggerGroup) : kStaticGroup;
   world.addCollisionObject(&o, group, maskOf(group));
@@ -226,8 +251,13 @@ void WorldImpl::applySettings(BodyProxy& b, bool force) {
   int locks = static_cast<int>(r.constraints);
   bool kinematic = r.isKinematic;
   if (!force && kinematic == b.kinematicApplied && mass == b.massApplied && locks == b.constraintsApplied) return;
-  bool regroup = b.inWorld && (force || kinematic != b.kinematicApplied);
-  if (regroup) world.removeRigidBody(&rb);
+  // A kinematic body with no colliders has nothing to simulate: it stays out of Bullet.
+  bool idle = kinematic && b.children.empty();
+  bool regroup = force || kinematic != b.kinematicApplied || idle != b.idle;
+  if (regroup && b.inWorld) {
+    world.removeRigidBody(&rb);
+    b.inWorld = false;
+  }
   if (kinematic) {
     rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     rb.setMassProps(0, btVector3(0, 0, 0));
@@ -262,11 +292,8 @@ void WorldImpl::applySettings(BodyProxy& b, bool force) {
   b.kinematicApplied = kinematic;
   b.massApplied = mass;
   b.constraintsApplied = locks;
-  if (regroup) {
-    int group = kinematic ? kKinematicGroup : kDynamicGroup;
-    world.addRigidBody(&rb, group, maskOf(group));
-    b.inWorld = true;
-  } else if (!b.inWorld) {
+  b.idle = idle;
+  if (!b.inWorld && !idle) {
     int group = kinematic ? kKinematicGroup : kDynamicGroup;
     world.addRigidBody(&rb, group, maskOf(group));
     b.inWorld = true;

@@ -42,6 +42,37 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
   const btCollisionObject* self;
 };
 
+// Bullet's rays against convex shapes stop within the collision margin (about a centimetre);
+// triangle meshes are hit exactly and boxes are redone here by the slab method. For other
+// shapes the caller sweeps the sphere instead. True when `point`/`normal` are exact.
+bool exactHit(const btCollisionObject& o, const btVector3& from, const btVector3& to, btVector3& point, btVector3& normal) {
+  const btCollisionShape* shape = o.getCollisionShape();
+  if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) return true;
+  if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+  const btTransform& t = o.getWorldTransform();
+  btVector3 a = t.invXform(from), d = t.invXform(to) - a;
+  float enter = 0, leave = 1;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-9f) {
+      if (std::fabs(a[i]) > half[i]) return false;
+      continue;
+    }
+    float t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > enter) enter = t0, axis = i;
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  if (axis < 0) return false;  // starts inside the box
+  btVector3 n(0, 0, 0);
+  n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+  point = t * (a + d * enter);
+  normal = t.getBasis() * n;
+  return true;
+}
+
 float sanitise(float v, bool& bad) {
   if (std::isfinite(v)) return v;
   bad = true;
@@ -56,6 +87,65 @@ float effectiveMass(const btRigidBody& rb, const btVector3& point, const btVecto
 }
 
 }  // namespace
+
+// The wheel is a sphere of its radius moving down the suspension from one radius above full
+// compression (so a wheel pushed past its travel still finds the ground) to full droop.
+// Fast path: a ray under the centre gives the ground plane, and the sphere resting on that
+// plane is exact while nothing else reaches into the wheel; two probes ahead of and behind
+// the contact check that. Otherwise (edges, steps, ramp starts, loops, a gap under the
+// centre) the sphere is swept through the world.
+bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::vec3 up, glm::vec3 forward,
+                           float radius, float travelMax, GroundContact& out) {
+  const float lift = radius;
+  const glm::vec3 top = mount + up * lift;
+  {
+    btVector3 from = bt(top), to = bt(top - up * (lift + travelMax + radius));
+    WheelRay ray(from, to, &self);
+    world.rayTest(from, to, ray);
+    btVector3 hitPoint = ray.m_hitPointWorld, hitNormal = ray.m_hitNormalWorld;
+    bool exact = ray.hasHit() && exactHit(*ray.m_collisionObject, from, to, hitPoint, hitNormal);
+    glm::vec3 n = exact ? glm::normalize(gl(hitNormal)) : glm::vec3(0.0f);
+    if (glm::dot(n, up) < 0) n = -n;
+    float facing = glm::dot(n, up);
+    if (exact && facing >= kMinGroundNormalUp) {
+      glm::vec3 p = gl(hitPoint);
+      float t = (glm::dot(mount - p, n) - radius) / facing;  // centre travel where the sphere meets the plane
+      if (t > travelMax) return false;
+      glm::vec3 centre = mount - up * t;
+      glm::vec3 along = forward - n * glm::dot(forward, n);
+      bool clear = true;
+      if (glm::dot(along, along) > 1e-8f) {
+        along = glm::normalize(along) * (0.7f * radius);
+        for (float side : {1.0f, -1.0f}) {
+          glm::vec3 o = centre + along * side;
+          btVector3 a = bt(o), b = bt(o - n * (radius + 0.02f));
+          WheelRay probe(a, b, &self);
+          world.rayTest(a, b, probe);
+          if (!probe.hasHit()) continue;
+          btVector3 pp = probe.m_hitPointWorld, pn;
+          if (!exactHit(*probe.m_collisionObject, a, b, pp, pn)) pp = probe.m_hitPointWorld;
+          if ((pp - a).length() < radius - 2e-3f) clear = false;
+        }
+      }
+      if (clear && t >= -lift) {
+        out = {centre - n * radius, n, t, ray.m_collisionObject};
+        return true;
+      }
+    }
+  }
+  const float reach = travelMax + lift;
+  btVector3 from = bt(top), to = bt(mount - up * travelMax);
+  wheelSphere.setUnscaledRadius(radius);
+  WheelSweep sweep(from, to, &self);
+  world.convexSweepTest(&wheelSphere, btTransform(btQuaternion::getIdentity(), from),
+                        btTransform(btQuaternion::getIdentity(), to), sweep);
+  if (!sweep.hasHit()) return false;
+  glm::vec3 n = glm::normalize(gl(sweep.m_hitNormalWorld));
+  if (glm::dot(n, up) < 0) n = -n;
+  if (glm::dot(n, up) < kMinGroundNormalUp) return false;
+  out = {gl(sweep.m_hitPointWorld), n, sweep.m_closestHitFraction * reach - lift, sweep.m_hitCollisionObject};
+  return true;
+}
 
 void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   bool bad = false;
@@ -104,46 +194,24 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
     relPos = g.transform().localPosition() * self.transform().lossyScale();
     relRot = g.transform().localRotation();
   } else if (&g != &self) {
-    glm::quat inv = glm::inverse(self.transform().rotation());
-    relPos = inv * (g.transform().position() - self.transform().position());
-    relRot = inv * g.transform().rotation();
+    glm::vec3 sp, gp;
+    glm::quat sr, gr;
+    worldPose(self.transform(), sp, sr);
+    worldPose(g.transform(), gp, gr);
+    glm::quat inv = glm::inverse(sr);
+    relPos = inv * (gp - sp);
+    relRot = inv * gr;
   }
   glm::quat wheelRot = r->rotation_ * relRot;
   glm::vec3 up = wheelRot * glm::vec3(0, 1, 0);
   glm::vec3 mount = r->position_ + r->rotation_ * relPos + wheelRot * w.center;
 
-  // Sweep a sphere of the wheel's radius from one radius above full compression (so a wheel
-  // pushed past its travel still finds the ground) to full droop.
-  const float lift = radius;
-  const float reach = travelMax + lift;
-  btVector3 from = bt(mount + up * lift);
-  btVector3 to = bt(mount - up * travelMax);
-  wheelSphere.setUnscaledRadius(radius);
-  WheelSweep sweep(from, to, &rb);
-  world.convexSweepTest(&wheelSphere, btTransform(btQuaternion::getIdentity(), from),
-                        btTransform(btQuaternion::getIdentity(), to), sweep);
-  glm::vec3 point, normal;
-  float travel;
-  const btCollisionObject* ground = nullptr;
-  glm::vec3 sweepNormal = sweep.hasHit() ? glm::normalize(gl(sweep.m_hitNormalWorld)) : glm::vec3(0.0f);
-  if (glm::dot(sweepNormal, up) < 0) sweepNormal = -sweepNormal;
-  if (sweep.hasHit() && glm::dot(sweepNormal, up) >= kMinGroundNormalUp) {
-    point = gl(sweep.m_hitPointWorld);
-    normal = sweepNormal;
-    travel = sweep.m_closestHitFraction * reach - lift;
-    ground = sweep.m_hitCollisionObject;
-  } else {
-    btVector3 end = bt(mount - up * (travelMax + radius));
-    WheelRay ray(from, end, &rb);
-    world.rayTest(from, end, ray);
-    if (!ray.hasHit()) return airborne();
-    normal = glm::normalize(gl(ray.m_hitNormalWorld));
-    if (glm::dot(normal, up) < 0) normal = -normal;
-    if (glm::dot(normal, up) < kMinGroundNormalUp) return airborne();
-    point = gl(ray.m_hitPointWorld);
-    travel = ray.m_closestHitFraction * (reach + radius) - lift - radius;
-    ground = ray.m_collisionObject;
-  }
+  glm::vec3 fwd0 = wheelRot * (glm::angleAxis(glm::radians(steer), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1));
+  GroundContact found;
+  if (!findGround(rb, mount, up, fwd0, radius, travelMax, found)) return airborne();
+  const glm::vec3 point = found.point, normal = found.normal;
+  const float travel = found.travel;
+  const btCollisionObject* ground = found.object;
   const float compression = travelMax - travel;  // above travelMax: pushed past full compression
 
   // Contact velocity relative to the ground's material.
@@ -166,7 +234,6 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   float load = std::max(0.0f, springForce + damperForce);
 
   // Contact frame: rolling direction is the steered wheel forward laid on the ground.
-  glm::vec3 fwd0 = wheelRot * (glm::angleAxis(glm::radians(steer), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1));
   glm::vec3 fwd = fwd0 - normal * glm::dot(fwd0, normal);
   if (glm::dot(fwd, fwd) < 1e-8f) fwd = wheelRot * glm::vec3(0, -1, 0);  // wheel on its face: any tangent
   fwd = glm::normalize(fwd);
