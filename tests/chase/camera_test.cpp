@@ -8,6 +8,7 @@
 #include "bike/PoliceLights.h"
 #include "bike/SmoothFollow.h"
 #include "bike/register_bike.h"
+#include "platform/anim/register_anim.h"
 #include "platform/core/camera.h"
 #include "platform/core/content.h"
 #include "platform/math/rotation.h"
@@ -29,9 +30,11 @@ struct CameraTest : ::testing::Test, skytest::EngineFixture {
 
   void SetUp() override {
     registerPhysicsTypes(types);
+    registerAnimTypes(types);
     registerBikeTypes(types);
     start();
     installPhysics(*engine);
+    installAnimation(*engine);
     engine->loadSceneNow(2, [](Scene&, std::string&) { return true; });
     content = std::make_unique<ContentLibrary>(*engine, SKY_TEST_CONTENT_DIR);
     std::string err;

@@ -17,7 +17,7 @@ struct EnumNames<LightType> {
 
 class Light : public Component {
  public:
-  LightType type = LightType::Point;
+  LightType kind = LightType::Point;  ///< "kind" in content: "type" names the component
   glm::vec4 color{1, 1, 1, 1};  ///< linear RGBA
   float intensity = 1.0f;       ///< multiplier on colour (0 = off)
   float range = 10.0f;          ///< point/spot reach (m)
@@ -25,7 +25,7 @@ class Light : public Component {
   bool shadows = false;         ///< casts shadows (the sun only)
 
   static void reflect(Reflect<Light>& r) {
-    r.field("type", &Light::type)
+    r.field("kind", &Light::kind)
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)

@@ -25,7 +25,8 @@ class Object {
 
   /// True until the object is destroyed (or scheduled for destruction at frame end).
   bool alive() const { return life_->alive; }
-  const std::shared_ptr<Lifetime>& lifetime() const { return life_; }
+  /// The shared flag Refs hold (named so no component field can hide it).
+  const std::shared_ptr<Lifetime>& lifetimeToken() const { return life_; }
 
  protected:
   /// Marks the object dead at once; memory is released later by its owner.
@@ -47,7 +48,7 @@ class Ref {
 
   void reset(T* target = nullptr) {
     ptr_ = target;
-    life_ = target ? target->lifetime() : nullptr;
+    life_ = target ? target->lifetimeToken() : nullptr;
   }
   /// The target, or nullptr once it is destroyed or when none was set.
   T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }

@@ -168,6 +168,7 @@ bool readFields(const std::vector<FieldInfo>& fields, void* self, const Json& j,
                 const std::vector<std::string_view>& ignored) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
+    if (key.rfind("//", 0) == 0) continue;  // comments, as at the object level
     if (std::find(ignored.begin(), ignored.end(), key) != ignored.end()) continue;
     auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& fi) { return fi.name == key; });
     if (f == fields.end()) {

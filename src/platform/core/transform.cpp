@@ -7,7 +7,7 @@
 
 namespace sky {
 
-const std::shared_ptr<Lifetime>& Transform::lifetime() const { return owner_->lifetime(); }
+const std::shared_ptr<Lifetime>& Transform::lifetimeToken() const { return owner_->lifetimeToken(); }
 
 glm::vec3 Transform::localEulerAngles() const { return sky::eulerAngles(localRotation_); }
 void Transform::setLocalEulerAngles(glm::vec3 d) { localRotation_ = sky::euler(d); }

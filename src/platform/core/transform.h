@@ -29,7 +29,7 @@ class Transform {
 
   GameObject& gameObject() const { return *owner_; }
   /// The owner's lifetime token, so Ref<Transform> nulls with its object.
-  const std::shared_ptr<Lifetime>& lifetime() const;
+  const std::shared_ptr<Lifetime>& lifetimeToken() const;
 
   // Local values, relative to the parent.
   glm::vec3 localPosition() const { return localPosition_; }

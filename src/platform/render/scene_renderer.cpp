@@ -236,7 +236,7 @@ void SceneRenderer::collectLights(Engine& engine, glm::vec3 eye) {
       auto* l = o->getComponent<Light>();
       if (!l || !l->enabled()) continue;
       const glm::vec3 color = glm::vec3(l->color) * l->intensity;
-      if (l->type == LightType::Directional) {
+      if (l->kind == LightType::Directional) {
         if (haveSun) continue;
         haveSun = true;
         sunDirection_ = -o->transform().forward();  // the sun shines along its forward
@@ -246,7 +246,7 @@ void SceneRenderer::collectLights(Engine& engine, glm::vec3 eye) {
       }
       if (l->intensity <= 0 || l->range <= 0) continue;
       const glm::vec3 p = o->transform().position();
-      const float cosHalf = l->type == LightType::Spot ? std::cos(glm::radians(l->spotAngle * 0.5f)) : -2.0f;
+      const float cosHalf = l->kind == LightType::Spot ? std::cos(glm::radians(l->spotAngle * 0.5f)) : -2.0f;
       lights_.push_back({glm::vec4(p, l->range), glm::vec4(color, 1), glm::vec4(o->transform().forward(), cosHalf),
                          glm::length(p - eye) - l->range});
     }
