@@ -52,3 +52,85 @@ TEST(FrameStats, BenchLineHasTheFixedShape) {
 }
 
 }  // namespace
+
+namespace {
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+const glm::ivec2 kDrawable{1280, 720};
+
+TEST(SdlInput, TwoFingersGiveTouchesAndPointerEvents) {
+  sky::Input in;
+  sky::SdlInput sdl;
+  sdl.beginFrame(in);
+  sdl.handle(finger(SDL_FINGERDOWN, 501, 0.1f, 0.9f), in, kDrawable, kDrawable);  // throttle thumb
+  sdl.handle(finger(SDL_FINGERDOWN, 502, 0.8f, 0.5f), in, kDrawable, kDrawable);  // steering thumb
+  sdl.endFrame(in);
+  ASSERT_EQ(in.touchCount(), 2);
+  EXPECT_EQ(in.touches()[0].fingerId, 0);
+  EXPECT_EQ(in.touches()[1].fingerId, 1);
+  EXPECT_EQ(in.touches()[0].phase, sky::TouchPhase::Began);
+  // Origin bottom-left, in drawable pixels.
+  EXPECT_NEAR(in.touches()[0].position.x, 128.0f, 1e-3f);
+  EXPECT_NEAR(in.touches()[0].position.y, 72.0f, 1e-3f);
+  ASSERT_EQ(in.pointerEvents().size(), 2u);
+  EXPECT_EQ(in.pointerEvents()[1].action, sky::PointerAction::Down);
+  EXPECT_EQ(in.pointerEvents()[1].pointerId, 1);
+
+  in.endFrame();
+  sdl.beginFrame(in);
+  sdl.handle(finger(SDL_FINGERMOTION, 502, 0.7f, 0.5f), in, kDrawable, kDrawable);
+  sdl.handle(finger(SDL_FINGERUP, 501, 0.1f, 0.9f), in, kDrawable, kDrawable);
+  sdl.endFrame(in);
+  ASSERT_EQ(in.touchCount(), 2);
+  EXPECT_EQ(in.touches()[0].phase, sky::TouchPhase::Ended);
+  EXPECT_EQ(in.touches()[1].phase, sky::TouchPhase::Moved);
+  EXPECT_NEAR(in.touches()[1].deltaPosition.x, -128.0f, 1e-3f);
+
+  in.endFrame();
+  sdl.beginFrame(in);
+  sdl.endFrame(in);
+  ASSERT_EQ(in.touchCount(), 1);  // the lifted finger is gone, the other holds still
+  EXPECT_EQ(in.touches()[0].fingerId, 1);
+  EXPECT_EQ(in.touches()[0].phase, sky::TouchPhase::Stationary);
+}
+
+TEST(SdlInput, MouseClicksArePointerEventsWithTheOriginBottomLeft) {
+  sky::Input in;
+  sky::SdlInput sdl;
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 320;  // window points: a high-DPI window has twice the pixels
+  e.button.y = 100;
+  sdl.handle(e, in, {1280, 720}, {640, 360});
+  EXPECT_TRUE(in.getMouseButton(0));
+  ASSERT_EQ(in.pointerEvents().size(), 1u);
+  EXPECT_EQ(in.pointerEvents()[0].position, glm::vec2(640, 520));
+  EXPECT_EQ(in.pointerEvents()[0].pointerId, -1);
+}
+
+TEST(SdlInput, KeysAndFocusLossReleaseEverything) {
+  sky::Input in;
+  sky::SdlInput sdl;
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_UP;
+  sdl.handle(e, in, kDrawable, kDrawable);
+  e.key.keysym.sym = SDLK_LSHIFT;
+  sdl.handle(e, in, kDrawable, kDrawable);
+  EXPECT_TRUE(in.getKey("Up"));
+  EXPECT_TRUE(in.getKey("LeftShift"));
+  sdl.releaseAll(in);
+  EXPECT_FALSE(in.getKey("Up"));
+  EXPECT_FALSE(in.getKey("LeftShift"));
+}
+
+}  // namespace
