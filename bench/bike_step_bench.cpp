@@ -2,8 +2,11 @@
 // 2,000 triangles), in one world: our wheel colliders under the game's bike
 // controller (its FixedUpdate work included) against Bullet's own raycast
 // vehicle with two wheels. Both run through the same PhysicsWorld step, so the
-// ratio compares the wheel models and their ground queries. Heap and Bullet
-// allocations inside the timed loop are counted.
+// ratio compares the wheel models and their ground queries. Bullet's
+// allocations inside the timed loop are counted and the heap's growth measured.
+// Bullet allocates when a pair of objects starts to overlap (a new collision
+// algorithm): the bike leaving the mesh's bounds over a crest and coming back
+// shows up in bullet_allocs; a step over the same pairs allocates nothing.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <malloc.h>
@@ -168,13 +171,6 @@ struct Course {
     bike = engine->findObjectOfType<bike::BikeControl>();
     rival = std::make_unique<RaycastBike>(world->bulletWorld());
     ready = bike && world;
-    if (std::getenv("BIKESTEP_DEBUG") && bike) {
-      int bodies = 0, kinematic = 0, colliders = 0, enabled = 0;
-      for (auto* b : bike->gameObject().getComponentsInChildren<sky::Rigidbody>(true)) bodies++, kinematic += b->isKinematic;
-      for (auto* c : bike->gameObject().getComponentsInChildren<sky::Collider>(true)) colliders++, enabled += c->isActiveAndEnabled();
-      std::fprintf(stderr, "bodies %d (kinematic %d), colliders %d (live %d), manifolds %d\n", bodies, kinematic, colliders, enabled,
-                   world->bulletWorld().getDispatcher()->getNumManifolds());
-    }
   }
 
   // One physics step the way the engine runs it: FixedUpdate, the world's step, its events.
@@ -245,20 +241,6 @@ void BM_BikeStep_BulletRaycastVehicle(benchmark::State& state) {
   place();
   c.rival->vehicle->applyEngineForce(400, 1);
   for (int i = 0; i < 100; ++i) c.stepRival();
-  if (std::getenv("BIKESTEP_DEBUG"))
-    std::fprintf(stderr, "rival y %.3f contact %d %d speed %.2f\n", c.rival->chassis->getWorldTransform().getOrigin().y(),
-                 c.rival->vehicle->getWheelInfo(0).m_raycastInfo.m_isInContact, c.rival->vehicle->getWheelInfo(1).m_raycastInfo.m_isInContact,
-                 c.rival->chassis->getLinearVelocity().length());
-  if (std::getenv("BIKESTEP_DEBUG")) {
-    btVector3 o = c.rival->chassis->getWorldTransform().getOrigin();
-    btVehicleRaycaster::btVehicleRaycasterResult res;
-    void* hit = c.rival->raycaster->castRay(o, o - btVector3(0, 5, 0), res);
-    const auto& wi = c.rival->vehicle->getWheelInfo(0);
-    std::fprintf(stderr, "probe hit %p frac %.3f; wheel from (%.2f %.2f %.2f) dir (%.2f %.2f %.2f) len %.2f\n", hit, res.m_distFraction,
-                 wi.m_raycastInfo.m_hardPointWS.x(), wi.m_raycastInfo.m_hardPointWS.y(), wi.m_raycastInfo.m_hardPointWS.z(),
-                 wi.m_raycastInfo.m_wheelDirectionWS.x(), wi.m_raycastInfo.m_wheelDirectionWS.y(), wi.m_raycastInfo.m_wheelDirectionWS.z(),
-                 wi.m_raycastInfo.m_suspensionLength);
-  }
   place();
   timedRun(state, [&] { c.stepRival(); }, place, nsRaycast);
   c.rival->leave();
