@@ -44,7 +44,7 @@ int Skidmarks::AddSkidMark(glm::vec3 pos, glm::vec3 normal, float intensity, int
   s.pos = pos + normal * groundOffset;
   s.normal = normal;
   s.intensity = intensity;
-  s.lastIndex = lastIndex;
+  s.lastIndex = lastIndex < 0 ? -1 : lastIndex;  // any negative link starts a strip
   if (lastIndex >= 0) {
     markSection& p = slot(lastIndex);
     glm::vec3 side = glm::cross(s.pos - p.pos, normal);
@@ -87,7 +87,8 @@ void Skidmarks::rebuildMesh() {
   const int ring = ringSize();
   const int sections = std::min(numMarks, ring);
   // A quad joins a section to its previous one while that one is still in the ring.
-  auto joins = [&](const markSection& c) { return c.lastIndex != -1 && c.lastIndex > numMarks - ring; };
+  // (Any negative link counts as none, so a stray value can never index outside the ring.)
+  auto joins = [&](const markSection& c) { return c.lastIndex >= 0 && c.lastIndex > numMarks - ring; };
   size_t quads = 0;
   for (int i = 0; i < sections; ++i)
     if (joins(skidmarks[static_cast<size_t>(i)])) ++quads;

@@ -237,6 +237,23 @@ TEST_F(SkidTest, SectionsOnOneSpotStayFinite) {
   EXPECT_NEAR(glm::length(mesh->vertices[0] - mesh->vertices[1]), 0.275f, 1e-5f);
 }
 
+TEST_F(SkidTest, AStrayLinkOrAnEmptyRingIsHarmless) {
+  ASSERT_NO_FATAL_FAILURE(make(8));
+  EXPECT_EQ(marks->AddSkidMark({0, 0, 0}, kUp, 0.5f, -2), 0);  // no previous section to join
+  EXPECT_EQ(marks->skidmarks[0].lastIndex, -1);                // stored as a strip start
+  EXPECT_EQ(marks->AddSkidMark({0, 0, 1}, kUp, 0.5f, 0), 1);
+  frames(1);
+  ASSERT_EQ(quads(), 1);
+  EXPECT_NEAR(glm::length(mesh->vertices[0] - mesh->vertices[1]), 0.275f, 1e-5f);  // the start got its edges
+}
+
+TEST_F(SkidTest, AnEmptyRingAddsNothing) {
+  ASSERT_NO_FATAL_FAILURE(make(0));
+  EXPECT_EQ(marks->AddSkidMark({0, 0, 0}, kUp, 0.5f, -1), -1);
+  frames(2);
+  EXPECT_EQ(quads(), 0);
+}
+
 TEST_F(SkidTest, AddingAMarkAllocatesNothing) {
   ASSERT_NO_FATAL_FAILURE(make(1024));
   int last = -1;
