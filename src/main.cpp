@@ -10,7 +10,9 @@
 #include "platform/app/app.h"
 #include "platform/audio/openal_backend.h"
 #include "platform/core/engine.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/register_physics.h"
+#include "platform/render/models/catalogue.h"
 #include "platform/render/procedural_mesh.h"
 #include "platform/window/window_frontend.h"
 
@@ -52,7 +54,10 @@ int main(int argc, char** argv) {
   };
   hooks.install = [](sky::Engine& engine, const sky::AppOptions& opts) {
     installAudio(engine, opts);
-    sky::installPhysics(engine);
+    // Course pieces collide with the same triangles they are drawn with.
+    sky::installPhysics(engine, [](std::string_view mesh, const std::vector<float>& params, sky::CollisionMesh& out) {
+      return sky::courseCollisionTriangles(mesh, params, out.vertices, out.indices);
+    });
     sky::installAnimation(engine);
     sky::installAds(engine, sky::makeLocalAdNetworks(engine));  // house ads stand in for the ad SDKs
   };

@@ -69,7 +69,7 @@ std::string GameplayFixture::load(int level, int bike) {
   engine->setContent(content.get());
   sky::installUi(*engine);
   sky::installAnimation(*engine);
-  sky::installPhysics(*engine, [](std::string_view mesh, const std::vector<float>& params, sky::MeshData& out) {
+  sky::installPhysics(*engine, [](std::string_view mesh, const std::vector<float>& params, sky::CollisionMesh& out) {
     return courseTriangles(mesh, params, out.vertices, out.indices);
   });
   prefs->setInt("Removeads", 1);  // no ad manager in this scene

@@ -6,12 +6,7 @@ namespace coursetest {
 
 bool courseTriangles(std::string_view name, const std::vector<float>& params, std::vector<glm::vec3>& vertices,
                      std::vector<int>& indices) {
-  const sky::ModelEntry* entry = sky::findModel(name);
-  if (!entry || !entry->closed) return false;
-  const sky::MeshData m = sky::buildCourseCollision(name, params);
-  vertices = m.positions;
-  indices.assign(m.indices.begin(), m.indices.end());
-  return !indices.empty();
+  return sky::courseCollisionTriangles(name, params, vertices, indices);
 }
 
 int drawnTriangles(std::string_view name, const std::vector<float>& params) {

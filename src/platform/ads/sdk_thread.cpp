@@ -67,7 +67,9 @@ void SdkThread::loop(std::shared_ptr<Queue> q) {
       return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
     if (next->due > Clock::now()) {
-      q->wake.wait_until(lock, next->due);
+      // A copy: the wait reads its deadline after waking, when `post` may have moved the jobs.
+      const auto due = next->due;
+      q->wake.wait_until(lock, due);
       continue;
     }
     auto run = std::move(next->run);

@@ -263,4 +263,14 @@ float Params::operator[](std::string_view name) const {
 int Params::choice(std::string_view name) const { return static_cast<int>(std::lround((*this)[name])); }
 
 }  // namespace kit
+bool courseCollisionTriangles(std::string_view name, const std::vector<float>& params,
+                              std::vector<glm::vec3>& vertices, std::vector<int>& indices) {
+  const ModelEntry* entry = findModel(name);
+  if (!entry || !entry->closed) return false;
+  const MeshData m = buildCourseCollision(name, params);
+  vertices = m.positions;
+  indices.assign(m.indices.begin(), m.indices.end());
+  return !indices.empty();
+}
+
 }  // namespace sky

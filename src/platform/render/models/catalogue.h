@@ -229,6 +229,10 @@ std::string checkModelParams(std::string_view name, const std::vector<float>& pa
 MeshData buildModel(std::string_view name, const std::vector<float>& params);
 /// Same triangles as buildModel(): positions + indices of a closed model suit a mesh collider.
 MeshData buildCourseCollision(std::string_view name, const std::vector<float>& params);
+/// The same triangles as plain arrays, for a physics world's mesh source; false for names that
+/// are not closed solids (they cannot collide).
+bool courseCollisionTriangles(std::string_view name, const std::vector<float>& params,
+                              std::vector<glm::vec3>& vertices, std::vector<int>& indices);
 /// Registers every catalogue model as a mesh builder.
 void registerModelMeshes(MeshLibrary& library);
 
