@@ -50,15 +50,16 @@ struct BodyRay : btCollisionWorld::ClosestRayResultCallback {
 
 namespace physics_detail {
 
-// A body that moved further than its own thickness in one step could have passed through a
-// thin piece: follow its centre's path with a ray (lengthened by the sweep radius) and stop it
-// at the surface; the next step's contact takes the speed off.
+// A body that moved about its own thickness in one step could have passed through a thin
+// piece: follow its centre's path with a ray (lengthened by the sweep radius) and stop it at
+// the surface; the next step's contact takes the speed off. Shorter moves overlap the piece
+// for at least one step, and the contact catches them.
 void WorldImpl::sweepFastBody(BodyProxy& b) {
   btRigidBody& rb = *b.rb;
   btVector3 from = bt(b.comBefore);
   btVector3 to = rb.getCenterOfMassPosition();
   float travel = (to - from).length();
-  if (b.sweepRadius <= 0 || travel < b.sweepRadius) return;
+  if (b.sweepRadius <= 0 || travel < 2 * b.sweepRadius) return;
   btVector3 dir = (to - from) / travel;
   btVector3 end = to + dir * b.sweepRadius;
   BodyRay ray(from, end, &rb);
