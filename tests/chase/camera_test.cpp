@@ -43,7 +43,8 @@ struct CameraTest : ::testing::Test, skytest::EngineFixture {
     player = engine->instantiate(*prefab, glm::vec3(0, 0, 0), glm::quat(1, 0, 0, 0));
     control = player->getComponent<BikeControl>();
     ASSERT_NE(control, nullptr);
-    control->setEnabled(false);  // the camera reads what the test writes
+    // The camera reads what the test writes: the bike's own behaviours (controller, rider) stay off.
+    for (Behaviour* b : player->getComponentsInChildren<Behaviour>(true)) b->setEnabled(false);
     player->getComponent<Rigidbody>()->setKinematic(true);
     GameObject* camObject = engine->scene().createObject("cam");
     camObject->addComponent<Camera>();
