@@ -164,6 +164,29 @@ TEST_F(WheelTest, BrakedRigHoldsOnASlopeWithoutCreepOrJitter) {
   }
 }
 
+TEST_F(WheelTest, RoundWheelMeetsAStepBeforeItsCentreReachesIt) {
+  // A 6 cm kerb from z = 3 on: a round wheel touches its edge while the centre is still
+  // short of it; a ray under the centre would only find it once the centre is over it.
+  ground();
+  sky::GameObject* kerb = object("Kerb", {0, 0.03f, 11.5f});
+  add<sky::BoxCollider>(kerb)->size = {10, 0.06f, 17};
+  Rig r = makeRig(*this, {0, 0.4f, -2});
+  step(100);
+  r.body->setVelocity({0, 0, 2});
+  sky::WheelCollider* front = r.wheels[0];
+  float touchedAt = 1e9f;
+  for (int i = 0; i < 150 && touchedAt > 1e8f; ++i) {
+    step();
+    sky::WheelHit hit;
+    glm::vec3 c;
+    glm::quat q;
+    front->getWorldPose(c, q);
+    if (front->getGroundHit(hit) && hit.point.y > 0.02f) touchedAt = c.z;
+  }
+  EXPECT_LT(touchedAt, 3.0f - 0.05f);
+  EXPECT_GT(touchedAt, 3.0f - front->radius);
+}
+
 TEST_F(WheelTest, MotorDrivesForwardAndAirborneWheelSpinsFromTorque) {
   ground();
   Rig r = makeRig(*this, {0, 0.4f, 0});

@@ -91,11 +91,14 @@ float effectiveMass(const btRigidBody& rb, const btVector3& point, const btVecto
 // The wheel is a sphere of its radius moving down the suspension from one radius above full
 // compression (so a wheel pushed past its travel still finds the ground) to full droop.
 // Fast path: a ray under the centre gives the ground plane, and the sphere resting on that
-// plane is exact while nothing else reaches into the wheel; two probes ahead of and behind
-// the contact check that. Otherwise (edges, steps, ramp starts, loops, a gap under the
-// centre) the sphere is swept through the world.
+// plane is exact while nothing else reaches into the wheel. A probe on the side the wheel is
+// heading (`heading` > 0 forward, < 0 backward, 0 both sides) checks for a ramp start or a
+// step; what lies behind only matters when the ground drops away under the centre (rolling
+// off an edge, its lip still under the tyre), which shows as a plane deeper than last
+// step's. Otherwise (edges, steps, ramp starts, loops, a gap under the centre) the sphere
+// is swept through the world.
 bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::vec3 up, glm::vec3 forward,
-                           float radius, float travelMax, GroundContact& out) {
+                           float radius, float travelMax, float heading, float lastTravel, GroundContact& out) {
   const float lift = radius;
   const glm::vec3 top = mount + up * lift;
   {
@@ -110,13 +113,14 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
     if (exact && facing >= kMinGroundNormalUp) {
       glm::vec3 p = gl(hitPoint);
       float t = (glm::dot(mount - p, n) - radius) / facing;  // centre travel where the sphere meets the plane
-      if (t > travelMax) return false;
       glm::vec3 centre = mount - up * t;
       glm::vec3 along = forward - n * glm::dot(forward, n);
-      bool clear = true;
-      if (glm::dot(along, along) > 1e-8f) {
+      bool dropped = t > lastTravel + 0.01f;
+      bool clear = !dropped;
+      if (clear && glm::dot(along, along) > 1e-8f) {
         along = glm::normalize(along) * (0.7f * radius);
         for (float side : {1.0f, -1.0f}) {
+          if (side * heading < 0) continue;
           glm::vec3 o = centre + along * side;
           btVector3 a = bt(o), b = bt(o - n * (radius + 0.02f));
           WheelRay probe(a, b, &self);
@@ -127,6 +131,7 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
           if ((pp - a).length() < radius - 2e-3f) clear = false;
         }
       }
+      if (clear && t > travelMax) return false;
       if (clear && t >= -lift) {
         out = {centre - n * radius, n, t, ray.m_collisionObject};
         return true;
@@ -207,8 +212,13 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   glm::vec3 mount = r->position_ + r->rotation_ * relPos + wheelRot * w.center;
 
   glm::vec3 fwd0 = wheelRot * (glm::angleAxis(glm::radians(steer), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1));
+  // Which way the wheel is heading decides which side its ground probe looks (both when slow).
+  glm::vec3 mountVelocity = gl(rb.getVelocityInLocalPoint(bt(mount) - rb.getCenterOfMassPosition()));
+  float along = glm::dot(mountVelocity, fwd0);
+  float heading = std::fabs(along) < 0.5f ? 0.0f : along;
+  float lastTravel = w.grounded_ ? w.travel_ : -1e9f;  // from the air: check all round
   GroundContact found;
-  if (!findGround(rb, mount, up, fwd0, radius, travelMax, found)) return airborne();
+  if (!findGround(rb, mount, up, fwd0, radius, travelMax, heading, lastTravel, found)) return airborne();
   const glm::vec3 point = found.point, normal = found.normal;
   const float travel = found.travel;
   const btCollisionObject* ground = found.object;
