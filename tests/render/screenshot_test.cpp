@@ -43,6 +43,7 @@ struct PictureCase {
   std::vector<ColourProbe> colours;
   std::vector<DarkerProbe> darker;
   int width = 1280, height = 720;  ///< window size; probes are in its pixels
+  const char* args = "";           ///< extra command-line options
 };
 
 // Colours come from the scene files (Text/Image colours are drawn as written).
@@ -70,8 +71,14 @@ std::vector<PictureCase> cases() {
         {"left arrow", 60, 360, 30, 30, {0xff, 0xff, 0xff}, 20},
         {"right arrow", 900, 360, 30, 30, {0xff, 0xff, 0xff}, 20}},
        {}, 960, 720},
-      // The garage, a level start and the win panel follow the same shape: add a row with the
-      // script that reaches them and a colour that only shows there.
+      {"level_start", "", "scenes/gameplay.json", "frames 30\n",
+       {{"HUD level label", 150, 50, 110, 20, {0xff, 0xff, 0xff}, 30},
+        {"HUD clock", 640, 50, 80, 20, {0xff, 0xff, 0xff}, 30},
+        {"sky above the course", 640, 110, 400, 20, {0x60, 0x8c, 0xd0}, 60, 500}},
+       {}, 1280, 720, "--level 1"},
+      // The garage and the win panel follow the same shape: add a row with the script that
+      // reaches them and a colour that only shows there. (The win panel needs the ride to
+      // finish; a script verb that waits for an object to turn active would keep that untimed.)
       {"lit_scene", lit.c_str(), "scenes/lit.json", "frames 20\n",
        {{"HUD label", 170, 60, 100, 25, kTitleYellow},
         {"countdown ring", 1225, 85, 30, 30, {0x30, 0xd0, 0x50}},
@@ -156,7 +163,7 @@ TEST_P(Pictures, ShowTheirKnownElements) {
   std::ostringstream cmd;
   cmd << "SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy '"
       << SKY_BINARY << "' --size " << c.width << "x" << c.height << " --content-dir '" << content.string() << "' --data-dir '" << data.string()
-      << "' --script '" << script.string() << "' > '" << log.string() << "' 2>&1";
+      << "' --script '" << script.string() << "' " << c.args << " > '" << log.string() << "' 2>&1";
   const int rc = std::system(cmd.str().c_str());
   std::ifstream logFile(log);
   std::stringstream logText;

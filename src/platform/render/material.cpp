@@ -19,6 +19,7 @@ MaterialLibrary::MaterialLibrary() {
   define("chrome", [](Material& m) { m.color = {0.9f, 0.9f, 0.92f, 1}; m.specular = 1.0f; m.shininess = 96.0f; });
   define("rubber", [](Material& m) { m.color = {0.12f, 0.12f, 0.13f, 1}; m.specular = 0.05f; m.shininess = 8.0f; });
   define("cloth", [](Material& m) { m.specular = 0.05f; m.shininess = 8.0f; });
+  define("leather", [](Material& m) { m.specular = 0.25f; m.shininess = 20.0f; });
   define("skin", [](Material& m) { m.specular = 0.15f; m.shininess = 12.0f; });
   define("concrete", [](Material& m) { m.texture = "concrete"; m.specular = 0.05f; });
   define("asphalt", [](Material& m) { m.texture = "asphalt"; m.specular = 0.1f; });
