@@ -12,6 +12,8 @@ namespace game {
 
 int prepareLevelStart(sky::Engine& engine, int level, int bike) {
   menu::mainmenu::lvl = level;
+  // The menu's level buttons start the clock just above 0 so that it runs; do the same.
+  menu::mainmenu::currentTime = kLevelClockStart;
   menu::lerp_cam_main::i = bike;
   // As the garage leaves a bought bike: owned and ready.
   if (bike < 0 || bike >= 7) {

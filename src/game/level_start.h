@@ -9,6 +9,8 @@ namespace game {
 
 /// Scene index of the gameplay scene.
 constexpr int kGameplayScene = 2;
+/// Level clock start value the menu's level buttons pass (s); above 0 so the clock runs.
+constexpr float kLevelClockStart = 0.01f;
 
 /// Sets the current level and the selected bike, makes that bike owned and ready in the
 /// store, and returns the gameplay scene's index.
