@@ -142,7 +142,7 @@ struct WorldImpl {
   // Wheels (world_wheels.cpp)
   void stepWheel(WheelCollider& w, float dt);
   bool findGround(const btCollisionObject& self, glm::vec3 mount, glm::vec3 up, glm::vec3 forward, float radius,
-                  float travelMax, float heading, float lastTravel, GroundContact& out);
+                  float travelMax, float heading, const glm::vec3* lastContact, GroundContact& out);
   // Contacts (world_contacts.cpp)
   void collectContacts();
   void dispatchEvents();

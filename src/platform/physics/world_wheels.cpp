@@ -94,11 +94,11 @@ float effectiveMass(const btRigidBody& rb, const btVector3& point, const btVecto
 // plane is exact while nothing else reaches into the wheel. A probe on the side the wheel is
 // heading (`heading` > 0 forward, < 0 backward, 0 both sides) checks for a ramp start or a
 // step; what lies behind only matters when the ground drops away under the centre (rolling
-// off an edge, its lip still under the tyre), which shows as a plane deeper than last
-// step's. Otherwise (edges, steps, ramp starts, loops, a gap under the centre) the sphere
+// off an edge, its lip still under the tyre), which shows as last step's contact standing
+// out of the new plane. Otherwise (edges, steps, ramp starts, loops, a gap under the centre) the sphere
 // is swept through the world.
 bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::vec3 up, glm::vec3 forward,
-                           float radius, float travelMax, float heading, float lastTravel, GroundContact& out) {
+                           float radius, float travelMax, float heading, const glm::vec3* lastContact, GroundContact& out) {
   const float lift = radius;
   const glm::vec3 top = mount + up * lift;
   {
@@ -115,7 +115,7 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
       float t = (glm::dot(mount - p, n) - radius) / facing;  // centre travel where the sphere meets the plane
       glm::vec3 centre = mount - up * t;
       glm::vec3 along = forward - n * glm::dot(forward, n);
-      bool dropped = t > lastTravel + 0.01f;
+      bool dropped = !lastContact || glm::dot(*lastContact - p, n) > 0.01f;
       bool clear = !dropped;
       if (clear && glm::dot(along, along) > 1e-8f) {
         along = glm::normalize(along) * (0.7f * radius);
@@ -216,9 +216,10 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   glm::vec3 mountVelocity = gl(rb.getVelocityInLocalPoint(bt(mount) - rb.getCenterOfMassPosition()));
   float along = glm::dot(mountVelocity, fwd0);
   float heading = std::fabs(along) < 0.5f ? 0.0f : along;
-  float lastTravel = w.grounded_ ? w.travel_ : -1e9f;  // from the air: check all round
+  glm::vec3 lastContact = w.hit_.point;  // from the air: sweep all round
   GroundContact found;
-  if (!findGround(rb, mount, up, fwd0, radius, travelMax, heading, lastTravel, found)) return airborne();
+  if (!findGround(rb, mount, up, fwd0, radius, travelMax, heading, w.grounded_ ? &lastContact : nullptr, found))
+    return airborne();
   const glm::vec3 point = found.point, normal = found.normal;
   const float travel = found.travel;
   const btCollisionObject* ground = found.object;
