@@ -20,6 +20,7 @@ namespace sky {
 
 namespace {
 
+constexpr int kSkyGrid = 16;                  // sky gradient vertices a screen side
 constexpr int kMaxParticles = 4096;           // drawn per frame, all systems together
 constexpr int kFloatsPerParticleVertex = 10;  // centre xyz, colour rgba, corner xy + half size
 constexpr float kShadowDepthRange = 120.0f;   // m of sun-side depth the shadow box spans
@@ -45,7 +46,9 @@ SceneRenderer::SceneRenderer(MeshLibrary& meshes, TextureLibrary& textures, Mate
 SceneRenderer::~SceneRenderer() {
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
-  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+  if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
+  if (skyIbo_) glDeleteBuffers(1, &skyIbo_);
   if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
   if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
   if (particleIbo_) glDeleteBuffers(1, &particleIbo_);
@@ -61,7 +64,28 @@ bool SceneRenderer::init(std::string& error) {
       !particle_.build("particle", shaders::particleVertex, shaders::particleFragment, error))
     return false;
   white_.upload(Rgba8Image{1, 1, {255, 255, 255, 255}}, true);
-  glGenVertexArrays(1, &emptyVao_);
+  // Sky: a screen-covering grid in clip space, shaded per vertex.
+  std::vector<glm::vec2> grid;
+  std::vector<uint32_t> gridIndices;
+  for (int y = 0; y <= kSkyGrid; ++y)
+    for (int x = 0; x <= kSkyGrid; ++x) grid.push_back(glm::vec2(x, y) * (2.0f / kSkyGrid) - 1.0f);
+  for (int y = 0; y < kSkyGrid; ++y)
+    for (int x = 0; x < kSkyGrid; ++x) {
+      const uint32_t a = y * (kSkyGrid + 1) + x, b = a + kSkyGrid + 1;
+      for (uint32_t i : {a, a + 1, b + 1, a, b + 1, b}) gridIndices.push_back(i);
+    }
+  skyIndexCount_ = static_cast<GLsizei>(gridIndices.size());
+  glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &skyVbo_);
+  glGenBuffers(1, &skyIbo_);
+  glBindVertexArray(skyVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  glBufferData(GL_ARRAY_BUFFER, grid.size() * sizeof(glm::vec2), grid.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, gridIndices.size() * sizeof(uint32_t), gridIndices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+  glBindVertexArray(0);
 
   glGenTextures(1, &shadowTexture_);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -297,8 +321,8 @@ void SceneRenderer::drawSky(const glm::mat4& viewProjection, glm::vec3 eye, cons
   setVec3(sky_, "uGround", settings.groundColor);
   setVec3(sky_, "uSunDirection", sunDirection_);
   setVec3(sky_, "uSunColor", sunColor_);
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(skyVao_);
+  glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
 }

@@ -104,7 +104,9 @@ class SceneRenderer {
   GlProgram lit_[std::size(shaders::kLightVariants)];  // by light count
   GlProgram shadow_, sky_, particle_;
   GlTexture white_;
-  GLuint shadowFbo_ = 0, shadowTexture_ = 0, emptyVao_ = 0;
+  GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+  GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+  GLsizei skyIndexCount_ = 0;
   GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
   std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> gpuMeshes_;
   std::unordered_map<const MeshRenderer*, Resolved> resolved_;

@@ -121,38 +121,36 @@ void main() { fragColor = vec4(1.0); }
 )";
 
 const char* const skyVertex = R"(
+layout(location = 0) in vec2 aNdc;   // a grid over the screen
 uniform mat4 uInverseViewProjection;
-out vec4 vFar;
-void main() {
-  // One triangle covering the screen, from the vertex index alone, on the far plane (depth 1)
-  // so it shades only pixels no surface covered.
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  // The far-plane point in homogeneous form interpolates exactly; divide per pixel.
-  vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* const skyFragment = R"(
-in vec4 vFar;
-out vec4 fragColor;
 uniform vec3 uCameraPosition;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform vec3 uGround;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
+out vec3 vColor;
 void main() {
-  vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPosition);
+  // The gradient is worked out per grid vertex and interpolated: smooth enough for a sky, and
+  // the pixels (all of the screen's sky) then cost a software renderer next to nothing.
+  vec4 far = uInverseViewProjection * vec4(aNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
   float up = dir.y;
   vec3 sky = mix(uHorizon, uZenith, sqrt(clamp(up, 0.0, 1.0)));
   vec3 below = mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
   vec3 c = up >= 0.0 ? sky : below;
   float sun = max(dot(dir, uSunDirection), 0.0);
-  float s2 = sun * sun, s4 = s2 * s2, s12 = s4 * s4 * s4;
-  c += uSunColor * (smoothstep(0.9990, 0.9996, sun) * 1.5 + s12 * 0.15);
-  fragColor = vec4(c, 1.0);
+  float s2 = sun * sun, s4 = s2 * s2, s16 = s4 * s4 * s4 * s4;
+  vColor = c + uSunColor * (s16 * 0.25);
+  // On the far plane (depth 1): drawn after the opaque surfaces, only uncovered pixels shade.
+  gl_Position = vec4(aNdc, 1.0, 1.0);
 }
+)";
+
+const char* const skyFragment = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 const char* const particleVertex = R"(
