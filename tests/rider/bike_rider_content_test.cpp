@@ -75,13 +75,17 @@ TEST_F(ContentRider, ACrashThrowsARagdollThatHoldsTogetherAndComesBack) {
   float highest = pelvisStart;
   auto joints = anim->player->gameObject().getComponentsInChildren<sky::RagdollJoint>();
   ASSERT_EQ(joints.size(), 10u);
+  float worstGap = 0;
   for (int i = 0; i < 120; ++i) {
     frames(1);
     highest = std::max(highest, bone("Pelvis").position().y);
+    for (auto* j : joints) worstGap = std::max(worstGap, j->gap());
   }
-  // Settled on the bike: every bone back on its joint, nothing flung away.
-  for (auto* j : joints) EXPECT_LT(j->gap(), 0.1f) << j->gameObject().name;
-  EXPECT_LT(highest, pelvisStart + 0.5f);
+  // The bones stay on their joints (soft joints give a few centimetres where the bike presses
+  // on the legs), and nothing is flung away.
+  EXPECT_LT(worstGap, 0.15f);
+  for (auto* j : joints) EXPECT_LT(j->gap(), 0.08f) << j->gameObject().name;
+  EXPECT_LT(highest, pelvisStart + 0.3f);
   control->setEnabled(true);
   seconds(anim->RestTime);
   EXPECT_EQ(anim->player->parent(), control->bikeSetting.MainBody.get());

@@ -13,7 +13,6 @@ namespace {
 
 constexpr float kTiny = 1e-6f;
 constexpr int kPasses = 3;        // point-constraint passes per step
-constexpr float kMaxGap = 0.02f;  // widest joint gap left to the soft constraint (m)
 
 float inverseMass(const Rigidbody& r) { return r.isKinematic ? 0.0f : 1.0f / std::max(r.mass, 1e-4f); }
 
@@ -114,12 +113,6 @@ void RagdollJoint::FixedUpdate() {
   limitTurn(*a, *b, dt);
   // A few passes settle this joint against the velocities its neighbours just left.
   for (int i = 0; i < kPasses; ++i) holdAnchor(*a, *b, dt);
-  // Contacts act after these velocities inside the step and can pry a bone off its joint;
-  // a gap wider than kMaxGap is closed by moving the bone (its velocity is kept).
-  const glm::vec3 pa = a->position() + a->rotation() * anchorInA_;
-  const glm::vec3 error = pa - b->position();
-  const float len = glm::length(error);
-  if (len > kMaxGap) b->transform().setPosition(b->position() + error * ((len - kMaxGap) / len));
 }
 
 // Point constraint, one sequential impulse: J = K⁻¹ (stiffness × gap / dt − v_rel), with
