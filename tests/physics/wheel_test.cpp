@@ -241,6 +241,32 @@ TEST_F(WheelTest, FastBodyDoesNotTunnelThroughAThinMesh) {
   EXPECT_GT(b->position().y, 0.0f);
 }
 
+// The fast-body ray follows the shapes, not the centre of mass: a rig whose centre of mass
+// sits near the ground (as a bike's does) rides up a ramp at speed instead of being stopped
+// where a ray at ground level would meet the slope.
+TEST_F(WheelTest, FastRigWithALowCentreOfMassRidesUpARamp) {
+  ground();
+  sky::GameObject* ramp = object("Ramp");
+  glm::quat tilt = glm::angleAxis(glm::radians(-15.0f), glm::vec3(1, 0, 0));  // rises towards +z
+  ramp->transform().setRotation(tilt);
+  ramp->transform().setPosition(glm::vec3(0, 0, 20) + tilt * glm::vec3(0, -1, 20));
+  add<sky::BoxCollider>(ramp)->size = {10, 2, 40};
+  Rig r = makeRig(*this, {0, 0.6f, 0});
+  r.body->setCenterOfMass({0, -0.35f, 0});  // about 0.2 m above the ground
+  step(50);
+  const float speed = 20.0f;  // 0.4 m per step: past the sweep's threshold
+  r.body->setVelocity({0, 0, speed});
+  for (auto* w : r.wheels) w->motorTorque = 150;
+  float slowest = speed;
+  for (int i = 0; i < 100; ++i) {
+    step();
+    if (r.body->position().z < 30) slowest = std::min(slowest, r.body->velocity().z);
+  }
+  EXPECT_GT(slowest, 0.6f * speed);
+  EXPECT_GT(r.body->position().z, 30.0f);
+  EXPECT_GT(r.body->position().y, 2.5f);
+}
+
 TEST_F(WheelTest, BikeSettingsAreStableAtFiftyHertz) {
   ground();
   for (float wheelMass : {20.0f, 1000.0f}) {

@@ -81,7 +81,7 @@ struct BodyProxy {
   glm::vec3 writtenPos{0.0f};    // transform pose the body last wrote (or read)
   glm::quat writtenRot{1, 0, 0, 0};
   glm::vec3 velocityBefore{0.0f};// linear velocity before the step, for collision events
-  glm::vec3 comBefore{0.0f};     // centre of mass before the step (world), for the sweep
+  glm::vec3 shapesBefore{0.0f};  // centre of the body's shapes before the step (world), for the sweep
   float sweepRadius = 0.0f;      // sphere swept along fast moves so thin pieces stop the body (m)
   int groundedWheels = 0;        // wheels on the ground in the last step
   int groundedNow = 0;
@@ -138,6 +138,7 @@ struct WorldImpl {
   void syncObjects();
   void syncBodyOut(BodyProxy& b, float dt);
   void sweepFastBody(BodyProxy& b);
+  glm::vec3 shapesCentre(const BodyProxy& b) const;
   void writeBack();
   // Wheels (world_wheels.cpp)
   void stepWheel(WheelCollider& w, float dt);

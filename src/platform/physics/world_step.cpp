@@ -50,16 +50,26 @@ struct BodyRay : btCollisionWorld::ClosestRayResultCallback {
 
 namespace physics_detail {
 
+// Centre of the body's shapes (the middle of their bounds) in the world. The sweep starts
+// there, not at the centre of mass: a centre of mass set near the bottom of the shapes would
+// put the ray at ground level, where every ramp start stops the body dead.
+glm::vec3 WorldImpl::shapesCentre(const BodyProxy& b) const {
+  btVector3 lo, hi;
+  b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+  return gl(b.rb->getWorldTransform() * ((lo + hi) * 0.5f));
+}
+
 // A body that moved about its own thickness in one step could have passed through a thin
-// piece: follow its centre's path with a ray (lengthened by the sweep radius) and stop it at
+// piece: follow its shapes' centre with a ray (lengthened by the sweep radius) and stop it at
 // the surface; the next step's contact takes the speed off. Shorter moves overlap the piece
 // for at least one step, and the contact catches them.
 void WorldImpl::sweepFastBody(BodyProxy& b) {
   btRigidBody& rb = *b.rb;
-  btVector3 from = bt(b.comBefore);
-  btVector3 to = rb.getCenterOfMassPosition();
+  if (b.sweepRadius <= 0 || !b.compound) return;
+  btVector3 from = bt(b.shapesBefore);
+  btVector3 to = bt(shapesCentre(b));
   float travel = (to - from).length();
-  if (b.sweepRadius <= 0 || travel < 2 * b.sweepRadius) return;
+  if (travel < 2 * b.sweepRadius) return;
   btVector3 dir = (to - from) / travel;
   btVector3 end = to + dir * b.sweepRadius;
   BodyRay ray(from, end, &rb);
@@ -68,7 +78,7 @@ void WorldImpl::sweepFastBody(BodyProxy& b) {
   float reached = ray.m_closestHitFraction * (travel + b.sweepRadius) - b.sweepRadius;
   if (reached >= travel) return;
   btTransform t = rb.getWorldTransform();
-  t.setOrigin(from + dir * std::max(0.0f, reached));
+  t.setOrigin(t.getOrigin() + (from + dir * std::max(0.0f, reached) - to));
   rb.setWorldTransform(t);
   rb.setInterpolationWorldTransform(t);
 }
@@ -129,7 +139,7 @@ void WorldImpl::syncBodyIn(BodyProxy& b, float) {
   r.pendingForce_ = r.pendingTorque_ = glm::vec3(0.0f);
   r.wakeRequested_ = r.sleepRequested_ = false;
   b.velocityBefore = r.velocity_;
-  b.comBefore = gl(rb.getCenterOfMassPosition());
+  if (b.compound) b.shapesBefore = shapesCentre(b);
 }
 
 void WorldImpl::syncObjects() {
