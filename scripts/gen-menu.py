@@ -178,6 +178,8 @@ for p in bike_panels:
 
 garage_panel = obj("GaragePanel", [rect(stretch=True)], [
     icon_button("Back", "icon-back", [M("backToLVs")], (70,-60), (90,90), anchor=(0,1)),
+    icon_button("Showroom", "icon-camera", [bind("links","SceneLink","open",3)], (-190,-60), (80,80), anchor=(1,1),
+                caption="SHOWROOM"),
     label("Title", "GARAGE", (0,-60), (600,80), anchor=(0.5,1), fs=56, bold=True, color="#ffd23f"),
     obj("Coins", [rect((-170,-60),(280,70), anchor=(1,1)), img("", "#0d1b2ac0")], [
         obj("Coin", [rect((-100,0),(50,50)), img("icon-coin", raycast=False)]),
@@ -320,6 +322,7 @@ scene = {
   "objects": [
     obj("Main Camera", [{"type":"Camera"}], id="camera", position=[0.9, 1.5, -4.2], rotation=[10, 0, 0]),
     garage_world, menu_ctrl, garage_ctrl, canvas,
+    obj("Links", [{"type":"SceneLink"}], id="links"),
     {"template": "ads/ad_manager"},
     {"template": "ads/second_network"},
   ]

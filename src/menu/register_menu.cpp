@@ -2,6 +2,7 @@
 
 #include "menu/DailyLevelTimer.h"
 #include "menu/ScoreScreens.h"
+#include "menu/SceneLink.h"
 #include "menu/Strt.h"
 #include "menu/lerp_cam_main.h"
 #include "menu/mainmenu.h"
@@ -12,6 +13,7 @@ namespace menu {
 
 void registerMenuTypes(sky::TypeRegistry& types) {
   types.add<Strt>("Strt");
+  types.add<SceneLink>("SceneLink");
   types.add<soundd>("soundd");
   types.add<mainmenu>("mainmenu");
   types.add<lerp_cam_main>("lerp_cam_main");

@@ -11,6 +11,7 @@
 #include "ads/AdsManager.h"
 #include "ads/adInitialize.h"
 #include "ads/register_ads.h"
+#include "platform/render/procedural_mesh.h"
 #include "bike/BikeControl.h"
 #include "bike/register_bike.h"
 #include "core/fixture.h"
@@ -77,6 +78,7 @@ struct GameFixture : ::testing::Test, skytest::EngineFixture {
 
   GameFixture() {
     sky::registerAnimTypes(types);
+    sky::registerRenderTypes(types);
     sky::registerPhysicsTypes(types);
     bike::registerBikeTypes(types);
     sky::registerPlatformAdsTypes(types);

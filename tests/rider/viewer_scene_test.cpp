@@ -6,6 +6,7 @@
 #include "bike/BikeAnimation.h"
 #include "camera/Viewer.h"
 #include "camera/register_camera.h"
+#include "menu/register_menu.h"
 #include "platform/core/content.h"
 #include "platform/physics/rigidbody.h"
 #include "rider/rider_fixture.h"
@@ -16,6 +17,7 @@ namespace {
 TEST(ViewerScene, ShowsTheSevenBikesInOrderStandingStill) {
   RiderFixture f;
   camera::registerCameraTypes(f.types);
+  menu::registerMenuTypes(f.types);  // the way back to the menu
   f.start();
   sky::installPhysics(*f.engine);
   sky::installAnimation(*f.engine);

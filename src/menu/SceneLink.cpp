@@ -1,0 +1,9 @@
+#include "menu/SceneLink.h"
+
+#include "platform/core/engine.h"
+
+namespace menu {
+
+void SceneLink::open(int index) { engine().loadScene(index); }
+
+}  // namespace menu
