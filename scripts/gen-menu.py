@@ -178,16 +178,17 @@ for p in bike_panels:
 
 garage_panel = obj("GaragePanel", [rect(stretch=True)], [
     icon_button("Back", "icon-back", [M("backToLVs")], (70,-60), (90,90), anchor=(0,1)),
-    icon_button("Showroom", "icon-camera", [bind("links","SceneLink","open",3)], (-190,-60), (80,80), anchor=(1,1),
+    icon_button("Showroom", "icon-camera", [bind("links","SceneLink","open",3)], (-70,-300), (80,80), anchor=(1,1),
                 caption="SHOWROOM"),
     label("Title", "GARAGE", (0,-60), (600,80), anchor=(0.5,1), fs=56, bold=True, color="#ffd23f"),
-    obj("Coins", [rect((-170,-60),(280,70), anchor=(1,1)), img("", "#0d1b2ac0")], [
+    obj("Coins", [rect((-300,-60),(280,70), anchor=(1,1)), img("", "#0d1b2ac0")], [
         obj("Coin", [rect((-100,0),(50,50)), img("icon-coin", raycast=False)]),
         obj("Amount", [rect((30,0),(200,60)), text("0", 40, "#ffd23f", True)], id="coins")]),
     icon_button("Shop", "icon-gift", [M("inapp")], (-70,-160), (90,90), anchor=(1,1), caption="FREE COINS"),
     icon_button("Armor", "icon-shield", [G("Armor")], (70,-180), (80,80), anchor=(0,1), caption="ARMOR"),
-    icon_button("PrevBike", "icon-prev", [G("LerpPreviouse")], (80,0), (100,100), anchor=(0,0.5), id="prevBike", interactable=False),
-    icon_button("NextBike", "icon-next", [G("LerpNext")], (-80 - 420 - 40,0), (100,100), anchor=(1,0.5), id="nextBike"),
+    # Under the bike stand, clear of the information panel on the right.
+    icon_button("PrevBike", "icon-prev", [G("LerpPreviouse")], (-470,-170), (90,90), id="prevBike", interactable=False),
+    icon_button("NextBike", "icon-next", [G("LerpNext")], (-170,-170), (90,90), id="nextBike"),
 ] + bike_panels + [
     modal("ConfirmPanel", "confirm", "BUY BIKE", "Spend your coins on this bike?", [
         text_button("Yes", "YES", [G("Buy")], (-150,-110), (240,84), color="#27ae60"),
