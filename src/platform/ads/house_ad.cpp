@@ -81,8 +81,8 @@ glm::vec2 anchorOf(AdPosition p) {
   return {0.5f, 1.0f};
 }
 
-// Banner sizes in reference px: the network's dp sizes at 1.5 px per dp.
-glm::vec2 sizeOf(AdSize s) { return s == AdSize::MediumRectangle ? glm::vec2{450, 375} : glm::vec2{480, 75}; }
+// Banner sizes in reference px: the network's dp sizes (the rectangle at 1 px per dp, so it stays clear of the panels' buttons).
+glm::vec2 sizeOf(AdSize s) { return s == AdSize::MediumRectangle ? glm::vec2{300, 250} : glm::vec2{480, 75}; }
 
 }  // namespace
 
