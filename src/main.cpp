@@ -2,6 +2,7 @@
 #include "ads/register_ads.h"
 #include "bike/register_bike.h"
 #include "camera/register_camera.h"
+#include "game/GameController.h"
 #include "game/level_start.h"
 #include "game/register_game.h"
 #include "menu/register_menu.h"
@@ -67,5 +68,14 @@ int main(int argc, char** argv) {
     return game::prepareLevelStart(engine, opts.level, opts.bike < 0 ? 0 : opts.bike);
   };
   hooks.makeFrontend = sky::makeWindowFrontend;
+  // Losing the window mid-ride pauses it, as the pause button would; menus and end panels
+  // (time already nearly stopped, or a panel up) are left as they are.
+  hooks.onFocusLost = [](sky::Engine& engine) {
+    game::GameController* level = game::GameController::ins.get();
+    if (!level || engine.time().timeScale != 1.0f) return;
+    for (const auto& panel : level->main_menu)
+      if (panel && panel->activeInHierarchy()) return;
+    level->pause();
+  };
   return sky::runApp(argc, argv, hooks);
 }
