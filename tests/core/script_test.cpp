@@ -97,6 +97,27 @@ TEST_F(ScriptRun, WaitCountsSixtyFramesASecondHeadless) {
   EXPECT_EQ(engine->time().frameCount - before, 30);
 }
 
+TEST_F(ScriptRun, WaitActiveWaitsForTheObjectOrFailsInTime) {
+  GameObject* hidden = engine->scene().findPath("Canvas/Hidden");
+  struct Shower : Behaviour {
+    Ref<GameObject> target;
+    int frames = 0;
+    void Update() override {
+      if (++frames == 20) target->setActive(true);
+    }
+  };
+  auto* s = engine->scene().createObject("shower")->addComponent<Shower>();
+  s->target.reset(hidden);
+  long before = engine->time().frameCount;
+  EXPECT_EQ(run("wait-active Canvas/Hidden 1\nquit\n"), "");
+  EXPECT_GE(engine->time().frameCount - before, 20);
+  EXPECT_LE(engine->time().frameCount - before, 22);
+  hidden->setActive(false);
+  s->setEnabled(false);
+  std::string err = run("wait-active Canvas/Hidden 0.5\n");
+  EXPECT_NE(err.find("s.txt:1: wait-active: \"Canvas/Hidden\" did not become active within 0.5 s"), std::string::npos) << err;
+}
+
 TEST_F(ScriptRun, KeyTapIsDownForOneFrame) {
   std::string err;
   auto cmds = parseScript("key tap Space\nframes 2\n", "s.txt", err);

@@ -23,7 +23,7 @@ struct VerbShape {
 };
 
 const VerbShape kVerbs[] = {
-    {"wait", 1, 1},        {"frames", 1, 1},          {"click", 1, 1},           {"press", 1, 1},
+    {"wait", 1, 1},        {"frames", 1, 1},          {"wait-active", 2, 2},          {"click", 1, 1},           {"press", 1, 1},
     {"release", 1, 1},     {"key", 2, 2},             {"expect-active", 1, 1},   {"expect-inactive", 1, 1},
     {"expect-text", 1, -1}, {"expect-pref", 3, -1},   {"dump-prefs", 1, 1},      {"screenshot", 1, 1},
     {"quit", 0, 0},
@@ -85,6 +85,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, c
     if ((c.verb == "wait" || c.verb == "frames") && !parseNumber(c.args[0], d))
       return fail("\"" + c.verb + "\" needs a non-negative number, not \"" + c.args[0] + "\"");
     if (c.verb == "frames" && d != std::floor(d)) return fail("\"frames\" needs a whole number");
+    if (c.verb == "wait-active" && !parseNumber(c.args[1], d))
+      return fail("\"wait-active\" needs a non-negative number of seconds, not \"" + c.args[1] + "\"");
     if (c.verb == "key" && c.args[0] != "down" && c.args[0] != "up" && c.args[0] != "tap")
       return fail("\"key\" takes down, up or tap, not \"" + c.args[0] + "\"");
     if (c.verb == "expect-pref" && c.args[0] != "int" && c.args[0] != "string")
@@ -112,6 +114,7 @@ ScriptRunner::Status ScriptRunner::beforeFrame(Engine& engine, float frameSecond
     --framesLeft_;
     return Status::Running;
   }
+  if (waitingFor_ && !waitDone(engine, frameSeconds)) return error_.empty() ? Status::Running : Status::Failed;
   if (secondsLeft_ > 0) {
     secondsLeft_ -= frameSeconds;
     if (secondsLeft_ > 1e-9) return Status::Running;
@@ -127,8 +130,25 @@ ScriptRunner::Status ScriptRunner::beforeFrame(Engine& engine, float frameSecond
     }
     if (secondsLeft_ > 0) return Status::Running;
     if (!tapsToRelease_.empty()) return Status::Running;
+    if (waitingFor_ && !waitDone(engine, frameSeconds)) return error_.empty() ? Status::Running : Status::Failed;
   }
   return Status::Finished;
+}
+
+bool ScriptRunner::waitDone(Engine& engine, float frameSeconds) {
+  const ScriptCommand& c = *waitingFor_;
+  GameObject* g = engine.scene().findPath(c.args[0]);
+  if (!g) g = engine.persistent().findPath(c.args[0]);
+  if (g && g->activeInHierarchy()) {
+    waitingFor_ = nullptr;
+    return true;
+  }
+  waitBudget_ -= headless_ ? 1.0 : frameSeconds;
+  if (waitBudget_ < 0) {
+    waitingFor_ = nullptr;
+    fail(c, "\"" + c.args[0] + "\" " + (g ? "did not become active" : "did not appear") + " within " + c.args[1] + " s");
+  }
+  return false;
 }
 
 bool ScriptRunner::execute(const ScriptCommand& c, Engine& engine) {
@@ -147,6 +167,9 @@ bool ScriptRunner::execute(const ScriptCommand& c, Engine& engine) {
     else secondsLeft_ = s;
   } else if (c.verb == "frames") {
     framesLeft_ = std::stol(c.args[0]);
+  } else if (c.verb == "wait-active") {
+    waitingFor_ = &c;
+    waitBudget_ = std::stod(c.args[1]) * (headless_ ? 60.0 : 1.0);
   } else if (c.verb == "click" || c.verb == "press" || c.verb == "release") {
     if (!needObject(c.args[0], g)) return false;
     auto* b = g->getComponent<Button>();

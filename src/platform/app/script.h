@@ -4,6 +4,8 @@
 //
 //   wait SECONDS          real (unscaled) seconds; headless: SECONDS x 60 frames
 //   frames N              N frames
+//   wait-active PATH MAX  let frames pass until PATH is active; fails after MAX real seconds
+//                         (headless: MAX x 60 frames)
 //   click PATH            press and release the UI control at PATH (names from the scene root)
 //   press PATH / release PATH
 //   key down|up|tap NAME  a key (see platform/core/input.h for names); tap = down, then up a frame later
@@ -49,6 +51,7 @@ class ScriptRunner {
 
  private:
   bool execute(const ScriptCommand& c, Engine& engine);
+  bool waitDone(Engine& engine, float frameSeconds);  // false while still waiting (or failed)
   bool fail(const ScriptCommand& c, const std::string& message);
 
   std::vector<ScriptCommand> commands_;
@@ -56,6 +59,8 @@ class ScriptRunner {
   bool headless_;
   size_t next_ = 0;
   long framesLeft_ = 0;
+  const ScriptCommand* waitingFor_ = nullptr;  // wait-active in progress
+  double waitBudget_ = 0;                      // s (or frames headless) before it fails
   double secondsLeft_ = 0;
   std::vector<std::string> tapsToRelease_;
   std::string error_;
