@@ -200,14 +200,14 @@ garage_panel = obj("GaragePanel", [rect(stretch=True)], [
     modal("Bike4Bought", "bought4", "NEW BIKE!", "Thunder is yours. Hold on tight!", [
         text_button("Ok", "OK", [M("car_purchese")], (0,-110), (240,84), color="#27ae60")]),
     # First-run tutorial, in the order the player meets it.
-    hint("GiftHint", "inappTutorial", "A present for you: tap FREE COINS", (-420,-170), (-170,-160)),
+    hint("GiftHint", "inappTutorial", "A present for you: tap FREE COINS", (-300,110), (480,120)),
     modal("GiftPanel", "initialPanel", "WELCOME GIFT", "500 coins to buy your first bike!", [
         text_button("Ok", "TAKE 500", [M("ok")], (0,-110), (300,84), color="#27ae60")]),
     modal("RewardPanel", "reward500", "+500 COINS", "Now pick a bike in the garage.", [
         text_button("Ok", "OK", [M("car_purchese")], (0,-110), (240,84), color="#27ae60")]),
-    hint("BuyHint", "storeTutorial", "Tap BUY to get Street 125", (-300,110), (-500,-190)),
+    hint("BuyHint", "storeTutorial", "Tap BUY to get Street 125", (-300,110), (70,-245)),
     hint("YesHint", "yesTutorial", "Tap YES to confirm", (0,250), (-150,-40)),
-    hint("RideHint", "letsGo", "Let's go! Tap RIDE", (-300,110), (-500,-190)),
+    hint("RideHint", "letsGo", "Let's go! Tap RIDE", (-300,110), (70,-245)),
 ], id="garagePanel", active=False)
 
 score_screens = obj("ScoreScreens", [rect(stretch=True),
