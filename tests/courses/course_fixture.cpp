@@ -23,6 +23,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/register_physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/render/procedural_mesh.h"
 
 namespace coursetest {
 
@@ -34,6 +36,7 @@ std::string courseName(int level) {
 
 void registerGameplayTypes(sky::TypeRegistry& types) {
   sky::registerAnimTypes(types);
+  sky::registerRenderTypes(types);
   sky::registerPhysicsTypes(types);
   bike::registerBikeTypes(types);
   sky::registerPlatformAdsTypes(types);
@@ -44,8 +47,6 @@ void registerGameplayTypes(sky::TypeRegistry& types) {
 }
 
 namespace {
-constexpr float kCruiseSpeed = 1e9f;  // bike speed units: throttle held
-
 void freshStatics() {
   game::GameController::iswin = false;
   game::GameController::isLevelFail = false;
@@ -83,7 +84,53 @@ std::string GameplayFixture::load(int level, int bike) {
 
 bike::BikeControl* GameplayFixture::bikeControl() const { return bike::BikeControl::ins.get(); }
 
-RideResult GameplayFixture::ride(float limit) {
+namespace {
+
+constexpr float kSpeedUnit = 2.7f;     // bike speed units per m/s
+constexpr float kCruise = 34.0f;       // m/s on open decks: what the courses' gate timings assume
+constexpr float kCornerGrip = 7.0f;    // m/s² of sideways acceleration the rider asks of the tyres
+constexpr float kEasing = 6.0f;        // m/s² the rider counts on when easing off ahead of a bend
+constexpr float kLookAhead = 80.0f;    // m of course read ahead for bends
+
+// Distance along the polyline and the point `ahead` metres past the bike's projection on it.
+struct Line {
+  const std::vector<glm::vec3>& pts;
+  glm::vec3 pointAhead(size_t seg, glm::vec3 p, float ahead) const {
+    glm::vec3 a = pts[seg - 1], b = pts[seg];
+    glm::vec3 d = b - a;
+    float len = std::max(1e-3f, glm::length(glm::vec2(d.x, d.z)));
+    float t = std::clamp(glm::dot(glm::vec2(p.x - a.x, p.z - a.z), glm::vec2(d.x, d.z)) / (len * len), 0.0f, 1.0f);
+    float left = ahead + t * len;
+    for (size_t i = seg; i < pts.size(); ++i) {
+      glm::vec3 u = pts[i - 1], v = pts[i];
+      float l = glm::length(glm::vec2(v.x - u.x, v.z - u.z));
+      if (left <= l || i + 1 == pts.size()) return u + (v - u) * std::min(1.0f, left / std::max(l, 1e-3f));
+      left -= l;
+    }
+    return pts.back();
+  }
+  // Highest speed (m/s) at which the bike can reach every bend within kLookAhead and take it.
+  float safeSpeed(size_t seg, glm::vec3 p) const {
+    float best = kCruise;
+    float along = -glm::length(glm::vec2(pts[seg - 1].x - p.x, pts[seg - 1].z - p.z));
+    for (size_t i = seg; i + 1 < pts.size() && along < kLookAhead; ++i) {
+      glm::vec2 a(pts[i].x - pts[i - 1].x, pts[i].z - pts[i - 1].z), b(pts[i + 1].x - pts[i].x, pts[i + 1].z - pts[i].z);
+      float la = glm::length(a), lb = glm::length(b);
+      along += la;
+      if (la < 1e-3f || lb < 1e-3f) continue;
+      float turn = std::acos(std::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f));
+      if (turn < 0.02f) continue;
+      float radius = 0.5f * (la + lb) / turn;
+      float corner = std::sqrt(kCornerGrip * radius);
+      best = std::min(best, std::sqrt(corner * corner + 2.0f * kEasing * std::max(0.0f, along)));
+    }
+    return best;
+  }
+};
+
+}  // namespace
+
+RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
   RideResult r;
   std::vector<glm::vec3> points;
   game::GameController* gc = game::GameController::ins.get();
@@ -96,7 +143,9 @@ RideResult GameplayFixture::ride(float limit) {
   r.waypointCount = static_cast<int>(points.size());
   bike::BikeControl* b = bikeControl();
   if (!b) return r;
-  const bool trace = std::getenv("SKY_COURSE_TRACE") != nullptr;
+  const Line line{points};
+  const char* traceEnv = std::getenv("SKY_COURSE_TRACE");
+  const int traceEvery = traceEnv ? std::max(1, std::atoi(traceEnv)) : 0;
   sky::Input& in = engine->input();
   in.setAxisExternal("Vertical", 1.0f);
   size_t next = 1;
@@ -116,30 +165,43 @@ RideResult GameplayFixture::ride(float limit) {
       ++next;
     }
     r.waypointsPassed = static_cast<int>(next) - 1;
-    // Without waypoints (or past the last one) hold the heading.
-    glm::vec3 target = points.empty() ? p + b->transform().forward() * 10.0f : points[std::min(next, points.size() - 1)];
-    // Aim at a point a little along the segment so the line is followed, not cut.
-    glm::vec3 to = target - p;
+    const float v = b->speed / kSpeedUnit;
     glm::vec3 fwd = b->transform().forward();
-    float want = std::atan2(to.x, to.z), have = std::atan2(fwd.x, fwd.z);
-    float d = want - have;
-    while (d > 3.14159265f) d -= 6.2831853f;
-    while (d < -3.14159265f) d += 6.2831853f;
-    float lateral = 0.0f;
-    if (next < points.size() && next > 0) {
-      glm::vec3 seg = points[next] - points[next - 1];
-      glm::vec3 side = glm::normalize(glm::vec3(seg.z, 0, -seg.x));  // right of the segment
-      lateral = glm::dot(p - points[next - 1], side);
+    const float have = std::atan2(fwd.x, fwd.z);
+    // Pure pursuit: aim at a point on the line a little ahead (further at speed), so the line
+    // is followed, not cut; without waypoints (or past the last one) hold the heading.
+    float steerCmd = 0.0f;
+    float wanted = kCruise;
+    if (next < points.size()) {
+      glm::vec3 target = line.pointAhead(next, p, std::max(6.0f, 0.5f * v));
+      glm::vec3 to = target - p;
+      float d = std::atan2(to.x, to.z) - have;
+      while (d > 3.14159265f) d -= 6.2831853f;
+      while (d < -3.14159265f) d += 6.2831853f;
+      steerCmd = std::clamp(d * 2.5f, -1.0f, 1.0f);
+      wanted = line.safeSpeed(next, p);
     }
-    float steerCmd = std::clamp(d * 2.5f - lateral * 0.15f, -1.0f, 1.0f);
     // Upside down in a loop, or climbing its wall, the line is the loop's own.
     if (b->transform().up().y < 0.8f) steerCmd = 0.0f;
-    if (trace && f % 30 == 0)
-      std::printf("  t %.1f pos (%.1f %.1f %.1f) speed %.0f gear %d wp %zu steer %.2f up %.2f\n", r.seconds, p.x, p.y,
-                  p.z, b->speed, b->currentGear, next, steerCmd, b->transform().up().y);
+    // The throttle eases towards the speed the line ahead allows; a rider who holds it
+    // open takes whatever the bike gives.
+    float throttle = throttleOnly ? 1.0f : std::clamp((wanted - v) * 0.5f, 0.0f, 1.0f);
+    if (traceEvery && f % traceEvery == 0) {
+      sky::Rigidbody* rb = b->myRigidbody.get();
+      glm::vec3 lv = glm::inverse(b->transform().rotation()) * rb->velocity();
+      glm::vec3 w = glm::inverse(b->transform().rotation()) * rb->angularVelocity();
+      sky::WheelCollider* fw = b->wheels[0].collider.get();
+      sky::WheelCollider* bw = b->wheels[1].collider.get();
+      sky::WheelHit fh, bh;
+      bool fg = fw && fw->getGroundHit(fh), bg = bw && bw->getGroundHit(bh);
+      std::printf("  t %.2f pos (%.1f %.1f %.1f) speed %.0f want %.0f thr %.2f gear %d wp %zu steer %.2f/%.2f up %.2f "
+                  "head %.0f vlat %.2f vup %.2f w (%.2f %.2f %.2f) gnd %d%d slipF %.2f/%.2f slipR %.2f/%.2f\n",
+                  r.seconds, p.x, p.y, p.z, b->speed, wanted * kSpeedUnit, throttle, b->currentGear, next, steerCmd,
+                  b->steer, b->transform().up().y, glm::degrees(have), lv.x, lv.y, w.x, w.y, w.z, fg, bg,
+                  fh.forwardSlip, fh.sidewaysSlip, bh.forwardSlip, bh.sidewaysSlip);
+    }
     in.setAxisExternal("Horizontal", steerCmd);
-    // The throttle stays open up to a cruising speed a rider would hold on a railed deck.
-    in.setAxisExternal("Vertical", b->speed < kCruiseSpeed ? 1.0f : 0.0f);
+    in.setAxisExternal("Vertical", throttle);
     engine->frame(dt);
     r.seconds += dt;
     r.topSpeed = std::max(r.topSpeed, b->speed);

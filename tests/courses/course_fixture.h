@@ -45,8 +45,9 @@ struct GameplayFixture : skytest::EngineFixture {
   ~GameplayFixture();
   /// Builds scene 2 for `level` with bike index `bike`; empty string on success, else the error.
   std::string load(int level, int bike);
-  /// Holds the throttle and steers towards the next waypoint until the finish, a fall or `limit` s.
-  RideResult ride(float limit);
+  /// Steers along the course's waypoints until the finish, a fall or `limit` s; the throttle eases
+  /// to the speed the bends ahead allow, or stays open with `throttleOnly`.
+  RideResult ride(float limit, bool throttleOnly = false);
   bike::BikeControl* bikeControl() const;
 };
 
