@@ -76,9 +76,19 @@ std::vector<PictureCase> cases() {
         {"HUD clock", 640, 50, 80, 20, {0xff, 0xff, 0xff}, 30},
         {"sky above the course", 640, 110, 400, 20, {0x60, 0x8c, 0xd0}, 60, 500}},
        {}, 1280, 720, "--level 1"},
-      // The garage and the win panel follow the same shape: add a row with the script that
-      // reaches them and a colour that only shows there. (The win panel needs the ride to
-      // finish; a script verb that waits for an object to turn active would keep that untimed.)
+      {"garage", "", "scenes/menu.json",
+       "wait 3.6\nclick Canvas/MainPanel/Play\nclick Canvas/LevelPanel/Pages/Page1/Level1\nframes 20\n",
+       {{"title GARAGE", 640, 60, 150, 30, kTitleYellow},
+        {"buy button", 900, 550, 120, 25, {0x27, 0xae, 0x60}, 30, 200}},
+       {}},
+      // The ride to the finish: the full-screen ad of the finish is closed, and the win panel's
+      // buttons show 1.5 s after the coins are counted.
+      {"win_panel", "", "scenes/gameplay.json", "key down Up\nwait-active HouseVideoAd/Backdrop/Close 40\nclick HouseVideoAd/Backdrop/Close\n"
+       "wait-active Canvas/WinPanel/WinButtons 20\nframes 5\n",
+       {{"title LEVEL COMPLETE", 640, 160, 220, 25, {0xff, 0xff, 0xff}, 30},
+        {"coin icon", 550, 320, 25, 25, {0xff, 0xcc, 0x33}, 50},
+        {"home button", 860, 510, 30, 30, {0xff, 0xff, 0xff}, 30}},
+       {}, 1280, 720, "--level 1"},
       {"lit_scene", lit.c_str(), "scenes/lit.json", "frames 20\n",
        {{"HUD label", 170, 60, 100, 25, kTitleYellow},
         {"countdown ring", 1225, 85, 30, 30, {0x30, 0xd0, 0x50}},
