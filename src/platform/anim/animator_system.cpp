@@ -16,12 +16,14 @@ void AnimatorSystem::add(Animator& animator) {
 void AnimatorSystem::animate(float dt) {
   std::erase_if(animators_, [](const Ref<Animator>& a) { return !a || !a->isActiveAndEnabled(); });
   float realDt = scene_.engine().time().unscaledDeltaTime;
-  // A snapshot: events may enable other animators (which then join next frame).
-  std::vector<Ref<Animator>> now = animators_;
-  for (auto& ref : now)
-    if (Animator* a = ref.get(); a && a->isActiveAndEnabled()) a->advance(a->unscaledTime ? realDt : dt, *this);
-  for (auto& ref : now) {
-    Animator* a = ref.get();
+  // The count is taken up front: events may enable other animators, which join the list
+  // and run from the next frame. Indices, not a copy, so a frame allocates nothing.
+  const size_t count = animators_.size();
+  for (size_t i = 0; i < count; ++i)
+    if (Animator* a = animators_[i].get(); a && a->isActiveAndEnabled())
+      a->advance(a->unscaledTime ? realDt : dt, *this);
+  for (size_t i = 0; i < count; ++i) {
+    Animator* a = animators_[i].get();
     if (!a || !a->isActiveAndEnabled()) continue;
     a->gameObject().forEachBehaviour([](Behaviour& b) {
       if (b.isActiveAndEnabled()) b.OnAnimatorIK(0);
