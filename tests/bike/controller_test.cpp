@@ -7,9 +7,10 @@
 #include "platform/math/scalar.h"
 #include "platform/physics/collision.h"
 #include "ride_fixture.h"
+#include "support/alloc_counter.h"
 
 namespace biketest {
-long allocationCount();
+using skytest::allocationCount;
 namespace {
 
 using bike::BikeControl;

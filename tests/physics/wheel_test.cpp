@@ -5,7 +5,7 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
-#include "physics/alloc_counter.h"
+#include "support/alloc_counter.h"
 #include "physics/physics_fixture.h"
 
 namespace {
@@ -302,15 +302,13 @@ TEST_F(WheelTest, SteadyStepsAllocateNothing) {
   r.wheels[1]->motorTorque = 50;
   r.wheels[0]->steerAngle = 5;
   step(50);
-  countAllocations(true);
-  long before = allocationCount();
+  long before = skytest::allocationCount();
   for (int i = 0; i < 500; ++i) {
     step();
     r.body->addForce({0, 0, 1});
     (void)world->raycast({0, 10, 0}, {0, -1, 0}, 20);
   }
-  long allocations = allocationCount() - before;
-  countAllocations(false);
+  long allocations = skytest::allocationCount() - before;
   EXPECT_EQ(allocations, 0);
 }
 

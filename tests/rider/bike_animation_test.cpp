@@ -9,7 +9,7 @@
 #include "platform/math/rotation.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
-#include "rider/alloc_counter.h"
+#include "support/alloc_counter.h"
 #include "rider/rider_fixture.h"
 
 namespace ridertest {
@@ -328,7 +328,7 @@ TEST_F(RiderTest, EveryFrameWorkAndTheIkPassAllocateNothing) {
   control->speed = 120;
   control->steer = 0.3f;
   frames(5);
-  AllocationScope scope;
+  skytest::AllocationScope scope;
   for (int i = 0; i < 200; ++i) {
     control->grounded = (i / 20) % 2 == 0;
     anim->Update();  // includes the probe ray against the wall ahead (at a riding speed)

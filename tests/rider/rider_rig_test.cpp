@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/math/rotation.h"
-#include "rider/alloc_counter.h"
+#include "support/alloc_counter.h"
 #include "rider/rider_fixture.h"
 
 namespace ridertest {
@@ -102,7 +102,7 @@ TEST_F(RigTest, PosingAllocatesNothing) {
   anim->setFloat("speed", 120);
   anim->setFloat("right", -0.4f);
   rig->apply(*anim);
-  AllocationScope scope;
+  skytest::AllocationScope scope;
   for (int i = 0; i < 100; ++i) rig->apply(*anim);
   EXPECT_EQ(scope.count(), 0);
 }

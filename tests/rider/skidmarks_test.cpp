@@ -11,7 +11,7 @@
 #include "bike/WheelSkidmarks.h"
 #include "platform/math/rotation.h"
 #include "platform/physics/wheel_collider.h"
-#include "rider/alloc_counter.h"
+#include "support/alloc_counter.h"
 #include "rider/rider_fixture.h"
 
 namespace ridertest {
@@ -257,7 +257,7 @@ TEST_F(SkidTest, AnEmptyRingAddsNothing) {
 TEST_F(SkidTest, AddingAMarkAllocatesNothing) {
   ASSERT_NO_FATAL_FAILURE(make(1024));
   int last = -1;
-  AllocationScope scope;
+  skytest::AllocationScope scope;
   for (int i = 0; i < 3000; ++i) last = marks->AddSkidMark({0.1f * float(i), 0, 0}, kUp, 0.7f, i % 50 ? last : -1);
   EXPECT_EQ(scope.count(), 0);
   EXPECT_EQ(marks->numMarks, 3000);

@@ -1,5 +1,5 @@
 // Replaces the global operator new of the test binary and Bullet's allocator hooks.
-#include "physics/alloc_counter.h"
+#include "support/alloc_counter.h"
 
 #include <LinearMath/btAlignedAllocator.h>
 
@@ -8,17 +8,17 @@
 #include <new>
 
 namespace {
-std::atomic<bool> counting{false};
+
 std::atomic<long> count{0};
 
 void* take(std::size_t n) {
-  if (counting.load(std::memory_order_relaxed)) count.fetch_add(1, std::memory_order_relaxed);
+  count.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 
 void* bulletAlloc(size_t n) {
-  if (counting.load(std::memory_order_relaxed)) count.fetch_add(1, std::memory_order_relaxed);
+  count.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(n);
 }
 void bulletFree(void* p) { std::free(p); }
@@ -26,18 +26,24 @@ void bulletFree(void* p) { std::free(p); }
 struct InstallBulletHooks {
   InstallBulletHooks() { btAlignedAllocSetCustom(bulletAlloc, bulletFree); }
 } installBulletHooks;
+
 }  // namespace
 
 void* operator new(std::size_t n) { return take(n); }
 void* operator new[](std::size_t n) { return take(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { if (counting) ++count; return std::malloc(n ? n : 1); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { if (counting) ++count; return std::malloc(n ? n : 1); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  count.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  count.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-namespace physicstest {
-void countAllocations(bool on) { counting = on; }
+namespace skytest {
 long allocationCount() { return count.load(); }
-}  // namespace physicstest
+}  // namespace skytest
