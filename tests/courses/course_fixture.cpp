@@ -91,6 +91,8 @@ constexpr float kCruise = 34.0f;       // m/s on open decks: what the courses' g
 constexpr float kCornerGrip = 7.0f;    // m/s² of sideways acceleration the rider asks of the tyres
 constexpr float kEasing = 6.0f;        // m/s² the rider counts on when easing off ahead of a bend
 constexpr float kLookAhead = 80.0f;    // m of course read ahead for bends
+constexpr float kLoopEntry = 1.5f;     // loop entry speed² over g·radius
+constexpr float kLoopRunIn = 40.0f;    // m before a loop where the rider is down to its entry speed
 
 // Distance along the polyline and the point `ahead` metres past the bike's projection on it.
 struct Line {
@@ -128,6 +130,24 @@ struct Line {
   }
 };
 
+// Where a loop of the course starts and which way it faces (the loop piece's own frame).
+struct Loop {
+  glm::vec3 entry{0}, fwd{0, 0, 1};
+  float radius = 8;
+};
+
+std::vector<Loop> loopsOf(sky::GameObject* course) {
+  std::vector<Loop> out;
+  sky::GameObject* layout = course ? course->findChild("Layout") : nullptr;
+  if (!layout) return out;
+  for (sky::GameObject* c : layout->children()) {
+    auto* mesh = c->getComponent<sky::MeshCollider>();
+    if (c->name.rfind("Loop", 0) != 0 || !mesh || mesh->params.empty()) continue;
+    out.push_back({c->transform().position(), c->transform().forward(), mesh->params[0]});
+  }
+  return out;
+}
+
 }  // namespace
 
 RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
@@ -144,6 +164,7 @@ RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
   bike::BikeControl* b = bikeControl();
   if (!b) return r;
   const Line line{points};
+  const std::vector<Loop> loops = loopsOf(course);
   const char* traceEnv = std::getenv("SKY_COURSE_TRACE");
   const int traceEvery = traceEnv ? std::max(1, std::atoi(traceEnv)) : 0;
   sky::Input& in = engine->input();
@@ -180,6 +201,12 @@ RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
       while (d < -3.14159265f) d += 6.2831853f;
       steerCmd = std::clamp(d * 2.5f, -1.0f, 1.0f);
       wanted = line.safeSpeed(next, p);
+    }
+    // Loops are ridden slowly under power: a fast entry loads the suspension past its travel on
+    // the way up and the bike bounces off the wall.
+    for (const Loop& l : loops) {
+      float a = glm::dot(p - l.entry, l.fwd);
+      if (a > -kLoopRunIn && a < 2.0f * l.radius) wanted = std::min(wanted, std::sqrt(kLoopEntry * 9.81f * l.radius));
     }
     // Upside down in a loop, or climbing its wall, the line is the loop's own.
     if (b->transform().up().y < 0.8f) steerCmd = 0.0f;

@@ -10,27 +10,37 @@
 namespace coursetest {
 namespace {
 
-struct RideCourse : ::testing::TestWithParam<int> {};
+struct Rider {
+  int level;
+  int bike;           // bike index
+  bool throttleOnly;  // holds the throttle open instead of easing it for bends and loops
+};
+
+struct RideCourse : ::testing::TestWithParam<Rider> {};
 
 TEST_P(RideCourse, AutopilotReachesTheFinish) {
   GameplayFixture f;
-  const int level = GetParam();
-  std::string err = f.load(level, 6);
+  const Rider rider = GetParam();
+  std::string err = f.load(rider.level, rider.bike);
   ASSERT_EQ(err, "");
-  RideResult r = f.ride(240.0f);
+  RideResult r = f.ride(240.0f, rider.throttleOnly);
   if (std::getenv("SKY_COURSE_DIAG"))
-    std::printf("level %d: won %d fell %d waypoints %d/%d time %.1f top %.0f at (%.1f %.1f %.1f)\n", level, r.won,
-                r.fell, r.waypointsPassed, r.waypointCount, r.seconds, r.topSpeed, r.lastPosition.x,
-                r.lastPosition.y, r.lastPosition.z);
-  EXPECT_TRUE(r.won) << "level " << level << ": stopped after waypoint " << r.waypointsPassed << " of "
-                     << r.waypointCount << (r.fell ? " (fell)" : " (ran out of time)");
+    std::printf("level %d: won %d fell %d waypoints %d/%d time %.1f top %.0f at (%.1f %.1f %.1f)\n", rider.level, r.won,
+                r.fell, r.waypointsPassed, r.waypointCount, r.seconds, r.topSpeed, r.lastPosition.x, r.lastPosition.y,
+                r.lastPosition.z);
+  EXPECT_TRUE(r.won) << "level " << rider.level << " bike " << rider.bike << ": stopped after waypoint "
+                     << r.waypointsPassed << " of " << r.waypointCount << (r.fell ? " (fell)" : " (ran out of time)");
 }
 
-// Levels the autopilot finishes today. The others are ridden with SKY_COURSE_RIDE_ALL=1 set
-// (see docs/courses.md for what still stops the ride).
-INSTANTIATE_TEST_SUITE_P(Finishing, RideCourse, ::testing::Values(1));
+// A few courses on every run: the first level on the slowest bike with the throttle held, and
+// hand-made courses with jumps, loops, curves, gates and traffic on the fastest and the slowest
+// bike. Every course is ridden with SKY_COURSE_RIDE_ALL=1 set.
+INSTANTIATE_TEST_SUITE_P(Finishing, RideCourse,
+                         ::testing::Values(Rider{1, 0, true}, Rider{1, 6, false}, Rider{3, 6, false},
+                                           Rider{7, 0, false}, Rider{13, 6, false}, Rider{25, 0, false},
+                                           Rider{35, 6, false}));
 
-struct RideEveryCourse : RideCourse {
+struct RideEveryCourse : ::testing::TestWithParam<int> {
   void SetUp() override {
     if (!std::getenv("SKY_COURSE_RIDE_ALL")) GTEST_SKIP() << "set SKY_COURSE_RIDE_ALL=1 to ride every course";
   }
