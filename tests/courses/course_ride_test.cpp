@@ -1,5 +1,5 @@
-// Riding real courses headless: the fastest bike, throttle held, steering towards the next
-// waypoint, must reach each sampled level's finish.
+// Riding real courses headless: the test rider follows the waypoints, easing the throttle for
+// bends and loops (or holding it open), and must reach each sampled level's finish.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
