@@ -61,12 +61,12 @@ class ContentBuilder : public LoadContext {
     return true;
   }
 
-  GameObject* buildObject(const Json& spec, GameObject* parent) {
-    if (!spec.is_object()) return fail("expected an object"), nullptr;
+  GameObject* buildObject(const Json& desc, GameObject* parent) {
+    if (!desc.is_object()) return fail("expected an object"), nullptr;
     GameObject* g = nullptr;
-    if (spec.contains("template")) {
-      if (!spec["template"].is_string()) return fail("\"template\" must be a template name"), nullptr;
-      GameObject* prefab = templateRoot(spec["template"].get<std::string>());
+    if (desc.contains("template")) {
+      if (!desc["template"].is_string()) return fail("\"template\" must be a template name"), nullptr;
+      GameObject* prefab = templateRoot(desc["template"].get<std::string>());
       if (!prefab) return nullptr;
       Remap remap;
       g = lib_.engine_.copyTree(*prefab, scene_, parent, remap);
@@ -75,11 +75,11 @@ class ContentBuilder : public LoadContext {
     } else {
       g = scene_.createObject("GameObject", parent);
     }
-    if (spec.contains("name") && spec["name"].is_string()) {
-      g->name = spec["name"].get<std::string>();
+    if (desc.contains("name") && desc["name"].is_string()) {
+      g->name = desc["name"].get<std::string>();
       label("\"" + g->name + "\"");
     }
-    if (!applyObjectKeys(spec, *g)) return nullptr;
+    if (!applyObjectKeys(desc, *g)) return nullptr;
     return g;
   }
 
@@ -117,48 +117,48 @@ class ContentBuilder : public LoadContext {
     return false;
   }
 
-  bool applyObjectKeys(const Json& spec, GameObject& g) {
+  bool applyObjectKeys(const Json& desc, GameObject& g) {
     static const char* known[] = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
                                   "components", "children", "template", "override"};
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
       if (isComment(it.key())) continue;
       if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
         return fail("unknown key \"" + it.key() +
                     "\" (expected id, name, tag, layer, active, position, rotation, scale, components, "
                     "children, template, override)");
     }
-    if (spec.contains("id")) {
-      if (!spec["id"].is_string() || spec["id"].get<std::string>().empty()) return fail("\"id\" must be a string");
-      std::string id = spec["id"].get<std::string>();
+    if (desc.contains("id")) {
+      if (!desc["id"].is_string() || desc["id"].get<std::string>().empty()) return fail("\"id\" must be a string");
+      std::string id = desc["id"].get<std::string>();
       if (id.find('/') != std::string::npos) return fail("\"id\" must not contain '/'");
       if (!ids_.emplace(id, &g).second) return fail("duplicate id \"" + id + "\"");
     }
-    if (spec.contains("name") && !spec["name"].is_string()) return fail("\"name\" must be a string");
-    if (spec.contains("tag") && !FieldCodec<std::string>::read(spec["tag"], g.tag, *this)) return false;
-    if (spec.contains("layer")) {
+    if (desc.contains("name") && !desc["name"].is_string()) return fail("\"name\" must be a string");
+    if (desc.contains("tag") && !FieldCodec<std::string>::read(desc["tag"], g.tag, *this)) return false;
+    if (desc.contains("layer")) {
       int layer = 0;
-      if (!FieldCodec<int>::read(spec["layer"], layer, *this)) return false;
+      if (!FieldCodec<int>::read(desc["layer"], layer, *this)) return false;
       if (layer < 0 || layer > 31) return fail("\"layer\" must be 0..31");
       g.layer = layer;
     }
-    if (spec.contains("active") && !FieldCodec<bool>::read(spec["active"], g.active_, *this)) return false;
+    if (desc.contains("active") && !FieldCodec<bool>::read(desc["active"], g.active_, *this)) return false;
     glm::vec3 v;
-    if (spec.contains("position")) {
-      if (!FieldCodec<glm::vec3>::read(spec["position"], v, *this)) return false;
+    if (desc.contains("position")) {
+      if (!FieldCodec<glm::vec3>::read(desc["position"], v, *this)) return false;
       g.transform().setLocalPosition(v);
     }
-    if (spec.contains("rotation")) {
+    if (desc.contains("rotation")) {
       glm::quat q;
-      if (!FieldCodec<glm::quat>::read(spec["rotation"], q, *this)) return false;
+      if (!FieldCodec<glm::quat>::read(desc["rotation"], q, *this)) return false;
       g.transform().setLocalRotation(q);
     }
-    if (spec.contains("scale")) {
-      if (!FieldCodec<glm::vec3>::read(spec["scale"], v, *this)) return false;
+    if (desc.contains("scale")) {
+      if (!FieldCodec<glm::vec3>::read(desc["scale"], v, *this)) return false;
       g.transform().setLocalScale(v);
     }
-    if (spec.contains("components") && !buildComponents(spec["components"], g)) return false;
-    if (spec.contains("children") && !buildObjects(spec["children"], &g, "children")) return false;
-    if (spec.contains("override") && !applyOverrides(spec["override"], g)) return false;
+    if (desc.contains("components") && !buildComponents(desc["components"], g)) return false;
+    if (desc.contains("children") && !buildObjects(desc["children"], &g, "children")) return false;
+    if (desc.contains("override") && !applyOverrides(desc["override"], g)) return false;
     return true;
   }
 
