@@ -2,7 +2,11 @@
 // tyre forces and wheel spin (see docs/wheel-collider.md).
 #include <spdlog/spdlog.h>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
@@ -21,13 +25,16 @@ namespace {
 /// walls beside the wheel; the wheel then looks straight down instead.
 constexpr float kMinGroundNormalUp = 0.2f;
 
+bool wheelMayHit(const btCollisionObject* o, const btCollisionObject* self) {
+  return o && o != self && o->hasContactResponse() && (o->getUserIndex2() == 0 || o->getUserIndex2() != self->getUserIndex2());
+}
+
 // Nearest solid hit of the wheel's sweep, skipping its own body and every trigger.
 struct WheelSweep : btCollisionWorld::ClosestConvexResultCallback {
   WheelSweep(const btVector3& from, const btVector3& to, const btCollisionObject* self)
       : ClosestConvexResultCallback(from, to), self(self) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return o && o != self && o->hasContactResponse() && (o->getUserIndex2() == 0 || o->getUserIndex2() != self->getUserIndex2());
+    return wheelMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject), self);
   }
   const btCollisionObject* self;
 };
@@ -36,11 +43,116 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
   WheelRay(const btVector3& from, const btVector3& to, const btCollisionObject* self)
       : ClosestRayResultCallback(from, to), self(self) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return o && o != self && o->hasContactResponse() && (o->getUserIndex2() == 0 || o->getUserIndex2() != self->getUserIndex2());
+    return wheelMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject), self);
   }
   const btCollisionObject* self;
 };
+
+// Solid objects whose bounds reach into a box: the first one and how many.
+struct BoxOccupants : btBroadphaseAabbCallback {
+  explicit BoxOccupants(const btCollisionObject* self) : self(self) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!wheelMayHit(o, self)) return true;
+    if (!first) first = o;
+    return ++count < 2;
+  }
+  const btCollisionObject* self;
+  const btCollisionObject* first = nullptr;
+  int count = 0;
+};
+
+// The triangles of one mesh inside a box, in the order its tree lists them (the order a ray
+// walking the tree meets them), so rays cast against them find what Bullet's ray would.
+struct MeshPatch : btTriangleCallback {
+  struct Triangle {
+    btVector3 v[3];
+    btVector3 lo, hi;  // bounds
+    int part, index;
+  };
+  void processTriangle(btVector3* t, int part, int index) override {
+    if (count == static_cast<int>(triangles.size())) {
+      overflow = true;
+      return;
+    }
+    Triangle& tri = triangles[count++];
+    tri = {{t[0], t[1], t[2]}, t[0], t[0], part, index};
+    for (int i = 1; i < 3; ++i) {
+      tri.lo.setMin(t[i]);
+      tri.hi.setMax(t[i]);
+    }
+  }
+  std::array<Triangle, 48> triangles;
+  int count = 0;
+  bool overflow = false;
+};
+
+struct PatchRay : btTriangleRaycastCallback {
+  using btTriangleRaycastCallback::btTriangleRaycastCallback;
+  btScalar reportHit(const btVector3& n, btScalar fraction, int, int) override {
+    normal = n;
+    hit = true;
+    return fraction;
+  }
+  btVector3 normal{0, 0, 0};
+  bool hit = false;
+};
+
+// Ground under and around one wheel: when a single solid triangle mesh is all that reaches
+// into the box around the suspension, its nearby triangles are gathered once and the wheel's
+// rays are cast against them, which spares the broadphase and the mesh tree a walk per ray.
+struct GroundNear {
+  const btCollisionObject* mesh = nullptr;  // nullptr: rays go through the world
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};       // the box (world)
+  MeshPatch patch;
+
+  bool covers(const btVector3& a, const btVector3& b) const {
+    btVector3 l = a, h = a;
+    l.setMin(b);
+    h.setMax(b);
+    return mesh && l.x() >= lo.x() && l.y() >= lo.y() && l.z() >= lo.z() && h.x() <= hi.x() && h.y() <= hi.y() &&
+           h.z() <= hi.z();
+  }
+};
+
+struct RayResult {
+  const btCollisionObject* object = nullptr;
+  btVector3 point{0, 0, 0}, normal{0, 0, 0};
+};
+
+// Nearest solid hit of a ray, skipping the wheel's body and triggers: against the gathered
+// triangles when they cover the ray, through the world otherwise. Both give the same hit.
+bool castWheelRay(const btCollisionWorld& world, const GroundNear& near, const btVector3& from, const btVector3& to,
+                  const btCollisionObject* self, RayResult& out) {
+  if (near.covers(from, to)) {
+    const btTransform& t = near.mesh->getWorldTransform();
+    btTransform toLocal = t.inverse();
+    PatchRay ray(toLocal * from, toLocal * to);
+    // A triangle clear of the ray's bounds cannot be hit (the bounds are widened a little so
+    // one touching them still goes to the exact test).
+    btVector3 lo = ray.m_from, hi = ray.m_from;
+    lo.setMin(ray.m_to);
+    hi.setMax(ray.m_to);
+    lo -= btVector3(1e-4f, 1e-4f, 1e-4f);
+    hi += btVector3(1e-4f, 1e-4f, 1e-4f);
+    for (int i = 0; i < near.patch.count; ++i) {
+      auto& tri = near.patch.triangles[i];
+      if (!TestAabbAgainstAabb2(lo, hi, tri.lo, tri.hi)) continue;
+      btVector3 v[3] = {tri.v[0], tri.v[1], tri.v[2]};
+      ray.processTriangle(v, tri.part, tri.index);
+    }
+    if (!ray.hit) return false;
+    out.object = near.mesh;
+    out.normal = t.getBasis() * ray.normal;
+    out.point.setInterpolate3(from, to, ray.m_hitFraction);
+    return true;
+  }
+  WheelRay ray(from, to, self);
+  world.rayTest(from, to, ray);
+  if (!ray.hasHit()) return false;
+  out = {ray.m_collisionObject, ray.m_hitPointWorld, ray.m_hitNormalWorld};
+  return true;
+}
 
 // Bullet's rays against convex shapes stop within the collision margin (about a centimetre);
 // triangle meshes are hit exactly and boxes are redone here by the slab method. For other
@@ -86,6 +198,29 @@ float effectiveMass(const btRigidBody& rb, const btVector3& point, const btVecto
   return d > 1e-9f ? 1.0f / d : 0.0f;
 }
 
+// Gathers the triangles around the ray `from`-`to` (within `reach`) when a single triangle
+// mesh is the only solid there; otherwise leaves `near` empty so the rays go through the world.
+void gatherGround(btCollisionWorld& world, const btCollisionObject& self, const btVector3& from, const btVector3& to,
+                  float reach, GroundNear& near) {
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  lo -= btVector3(reach, reach, reach);
+  hi += btVector3(reach, reach, reach);
+  BoxOccupants occupants(&self);
+  world.getBroadphase()->aabbTest(lo, hi, occupants);
+  if (occupants.count != 1) return;
+  const btCollisionObject* mesh = occupants.first;
+  if (mesh->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return;
+  btVector3 localLo, localHi;
+  btTransformAabb(lo, hi, 0, mesh->getWorldTransform().inverse(), localLo, localHi);
+  static_cast<const btBvhTriangleMeshShape*>(mesh->getCollisionShape())->processAllTriangles(&near.patch, localLo, localHi);
+  if (near.patch.overflow) return;
+  near.mesh = mesh;
+  near.lo = lo;
+  near.hi = hi;
+}
+
 }  // namespace
 
 // The wheel is a sphere of its radius moving down the suspension from one radius above full
@@ -103,15 +238,15 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
   const glm::vec3 top = mount + up * lift;
   {
     btVector3 from = bt(top), to = bt(top - up * (lift + travelMax + radius));
-    WheelRay ray(from, to, &self);
-    world.rayTest(from, to, ray);
-    btVector3 hitPoint = ray.m_hitPointWorld, hitNormal = ray.m_hitNormalWorld;
-    bool exact = ray.hasHit() && exactHit(*ray.m_collisionObject, from, to, hitPoint, hitNormal);
-    glm::vec3 n = exact ? glm::normalize(gl(hitNormal)) : glm::vec3(0.0f);
+    GroundNear near;
+    gatherGround(world, self, from, to, 1.2f * radius + 0.03f, near);
+    RayResult hit;
+    bool exact = castWheelRay(world, near, from, to, &self, hit) && exactHit(*hit.object, from, to, hit.point, hit.normal);
+    glm::vec3 n = exact ? glm::normalize(gl(hit.normal)) : glm::vec3(0.0f);
     if (glm::dot(n, up) < 0) n = -n;
     float facing = glm::dot(n, up);
     if (exact && facing >= kMinGroundNormalUp) {
-      glm::vec3 p = gl(hitPoint);
+      glm::vec3 p = gl(hit.point);
       float t = (glm::dot(mount - p, n) - radius) / facing;  // centre travel where the sphere meets the plane
       glm::vec3 centre = mount - up * t;
       glm::vec3 along = forward - n * glm::dot(forward, n);
@@ -123,17 +258,16 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
           if (side * heading < 0) continue;
           glm::vec3 o = centre + along * side;
           btVector3 a = bt(o), b = bt(o - n * (radius + 0.02f));
-          WheelRay probe(a, b, &self);
-          world.rayTest(a, b, probe);
-          if (!probe.hasHit()) continue;
-          btVector3 pp = probe.m_hitPointWorld, pn;
-          if (!exactHit(*probe.m_collisionObject, a, b, pp, pn)) pp = probe.m_hitPointWorld;
+          RayResult probe;
+          if (!castWheelRay(world, near, a, b, &self, probe)) continue;
+          btVector3 pp = probe.point, pn;
+          if (!exactHit(*probe.object, a, b, pp, pn)) pp = probe.point;
           if ((pp - a).length() < radius - 2e-3f) clear = false;
         }
       }
       if (clear && t > travelMax) return false;
       if (clear && t >= -lift) {
-        out = {centre - n * radius, n, t, ray.m_collisionObject};
+        out = {centre - n * radius, n, t, hit.object};
         return true;
       }
     }
