@@ -51,6 +51,8 @@ class Input {
   bool getKey(std::string_view name) const;      ///< held
   bool getKeyDown(std::string_view name) const;  ///< went down this frame
   bool getKeyUp(std::string_view name) const;    ///< went up this frame
+  /// Some key went down or up this frame.
+  bool anyKeyChanged() const { return !down_.empty() || !up_.empty(); }
   /// "Horizontal", "Vertical" (smoothed keys), "Mouse X", "Mouse Y" (mouse motion this frame
   /// times `mouseSensitivity`); 0 for unknown names.
   float getAxis(std::string_view name) const;

@@ -137,7 +137,9 @@ void UiEventSystem::beginFrame() {
     }
   }
   // Keys can stand in for on-screen controls, so a keyboard rides a bike set to touch.
+  // Most frames no key changes: skip the search for key-bound buttons then.
   Input& in = engine.input();
+  if (!in.anyKeyChanged()) return;
   for (Scene* s : {&engine.persistent(), &scene_})
     for (Button* b : s->findObjectsOfType<Button>()) {
       if (b->keyboardKey.empty()) continue;
