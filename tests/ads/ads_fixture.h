@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ads/AdsManager.h"
+#include "support/ad_objects.h"
 #include "ads/adInitialize.h"
 #include "ads/register_ads.h"
 #include "core/fixture.h"
@@ -95,15 +96,7 @@ struct AdsFixture : ::testing::Test, skytest::EngineFixture {
     bool ok = engine->loadSceneNow(
         1,
         [](sky::Scene& scene, std::string&) {
-          sky::GameObject* root = scene.createObject("Ads");
-          auto* setup = root->addComponent<ads::adInitialize>();
-          setup->BannerId = "top-unit";
-          setup->RectBannerId = "rect-unit";
-          setup->InterstitialId = "inter-unit";
-          setup->VideoInterstitialId = "video-inter-unit";
-          setup->admobRewardedVideo = "rewarded-unit";
-          setup->ortelid = "game-42";
-          scene.createObject("AdsManager", root)->addComponent<ads::AdsManager>();
+          skytest::makeAdObjects(scene);
           return true;
         },
         &error);

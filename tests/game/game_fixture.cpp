@@ -1,4 +1,5 @@
 #include "game_fixture.h"
+#include "support/ad_objects.h"
 
 namespace gametest {
 
@@ -91,17 +92,7 @@ StandInBike GameFixture::makeBike(sky::Scene& s, glm::vec3 position) {
   return b;
 }
 
-void GameFixture::makeAds(sky::Scene& s) {
-  sky::GameObject* root = s.createObject("Ads");
-  auto* setup = root->addComponent<ads::adInitialize>();
-  setup->BannerId = "top-unit";
-  setup->RectBannerId = "rect-unit";
-  setup->InterstitialId = "inter-unit";
-  setup->VideoInterstitialId = "video-inter-unit";
-  setup->admobRewardedVideo = "rewarded-unit";
-  setup->ortelid = "game-42";
-  s.createObject("AdsManager", root)->addComponent<ads::AdsManager>();
-}
+void GameFixture::makeAds(sky::Scene& s) { skytest::makeAdObjects(s); }
 
 sky::Collider* GameFixture::visitor(sky::Scene& s, const std::string& tag) {
   sky::GameObject* g = s.createObject("Visitor-" + tag);
