@@ -42,7 +42,22 @@ glm::vec4 Button::tint() const {
   return pressed_ ? pressedColor : normalColor;
 }
 
-void Button::onDisable() { pressed_ = false; }
+// A control hidden or destroyed while held lets go of its key, or the bike would ride on.
+void Button::onDisable() {
+  if (pressed_) holdKey(false);
+  pressed_ = false;
+}
+
+void Button::onDestroy() {
+  if (pressed_) holdKey(false);
+  pressed_ = false;
+}
+
+void Button::holdKey(bool held) {
+  if (holdsKey.empty()) return;
+  if (held) engine().input().keyDown(holdsKey, KeySource::Screen);
+  else engine().input().keyUp(holdsKey, KeySource::Screen);
+}
 
 void Slider::setValue(float v) {
   v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
@@ -69,6 +84,7 @@ bool uiPress(GameObject& target) {
   Button* b = target.getComponent<Button>();
   if (!b || !b->isActiveAndEnabled() || !b->interactable) return false;
   b->pressed_ = true;
+  b->holdKey(true);
   target.engine().gui().selected.reset(&target);
   Ref<GameObject> alive(&target);
   run(b->onPress, target);
@@ -79,6 +95,7 @@ bool uiRelease(GameObject& target, bool over) {
   Button* b = target.getComponent<Button>();
   if (!b || !b->pressed_) return false;
   b->pressed_ = false;
+  b->holdKey(false);
   Ref<Button> self(b);
   run(b->onRelease, target);
   if (over && self && b->isActiveAndEnabled() && b->interactable) run(b->onClick, target);

@@ -21,6 +21,9 @@ class Button : public Component {
   glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1};
   glm::vec4 disabledColor{0.5f, 0.5f, 0.5f, 0.6f};
   std::string keyboardKey;  ///< a key that presses this control as a pointer would ("Up", "Space")
+  /// A key this control holds while pressed (on-screen pedals and arrows), so touch drives the
+  /// same axes and buttons as the keyboard, with the same ramp.
+  std::string holdsKey;
 
   bool pressed() const { return pressed_; }
   /// The colour the control shows now.
@@ -34,13 +37,16 @@ class Button : public Component {
         .field("normalColor", &Button::normalColor)
         .field("pressedColor", &Button::pressedColor)
         .field("disabledColor", &Button::disabledColor)
-        .field("keyboardKey", &Button::keyboardKey);
+        .field("keyboardKey", &Button::keyboardKey)
+        .field("holdsKey", &Button::holdsKey);
   }
 
  protected:
   void onDisable() override;
+  void onDestroy() override;
 
  private:
+  void holdKey(bool held);
   friend bool uiPress(GameObject&);
   friend bool uiRelease(GameObject&, bool);
   bool pressed_ = false;

@@ -1,0 +1,150 @@
+#include "game/autopilot_run.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <memory>
+#include <cstdio>
+#include <cstdlib>
+
+#include "bike/BikeControl.h"
+#include "game/GameController.h"
+#include "platform/core/engine.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/ui/ui_events.h"
+
+namespace game {
+
+std::string AutopilotReport::line() const {
+  return fmt::format("autopilot: level {} bike {} finished {} time {:.1f} s falls {} air {:.2f} s max-air {:.2f} s loops {}",
+                     level, bike, finished ? "yes" : "no", time, falls, air, maxAir, loops);
+}
+
+namespace {
+
+class Run {
+ public:
+  Run(sky::Engine& engine, AutopilotRunOptions o, std::function<void(const AutopilotReport&)> done)
+      : engine_(engine), options_(o), rider_(o.rider), done_(std::move(done)) {
+    report_.level = o.level;
+    report_.bike = o.bike;
+  }
+
+  void frame() {
+    if (ended_) return;
+    GameController* gc = GameController::ins.get();
+    bike::BikeControl* bike = bike::BikeControl::ins.get();
+    if (!gc || !bike) return;
+    if (!courseRead_) {
+      if (gc->blocks.empty() || !gc->blocks[0]) return;
+      rider_.readCourse(*gc->blocks[0]);
+      if (const sky::KeyAxis* a = engine_.input().axis("Horizontal")) rider_.setSteerRamp(a->sensitivity, a->gravity, a->response);
+      courseRead_ = true;
+    }
+    sky::Time& time = engine_.time();
+    if (GameController::iswin) return end(true);
+    if (gc->main_menu.size() > 1 && gc->main_menu[1] && gc->main_menu[1]->activeInHierarchy()) return end(false);
+    sky::GameObject* offer = gc->watch_video.get();
+    if (offer && offer->activeInHierarchy()) {
+      if (!offerOpen_) {
+        // Take the continue as a player would: let go of the keys and press the offer's button.
+        offerOpen_ = true;
+        offerSince_ = time.unscaledTime;
+        ++report_.falls;
+        rider_.releaseAll();
+        Autopilot::feed(engine_.input(), RiderKeys{}, held_);
+        if (sky::GameObject* yes = offer->findChild("Yes")) sky::uiClick(*yes);
+      }
+      if (time.unscaledTime - offerSince_ > options_.offerPatienceSeconds) end(false);
+      return;
+    }
+    offerOpen_ = false;
+    if (!bike->activeControl) {
+      // Over the line: the win panel follows.
+      if (report_.time == 0.0f) report_.time = static_cast<float>(time.timeSinceLevelLoad);
+      Autopilot::feed(engine_.input(), RiderKeys{}, held_);
+      return;
+    }
+    if (time.timeSinceLevelLoad > options_.limitSeconds) return end(false);
+    Autopilot::feed(engine_.input(), rider_.update(*bike, time.deltaTime), held_);
+    if (std::getenv("SKY_AP_TRACE") && time.frameCount % 15 == 0) {
+      glm::vec3 p = bike->transform().position();
+      std::printf("t %.2f pos %.1f %.1f %.1f v %.0f steer %.2f ax %.2f keys %d%d%d%d up %.2f\n", time.timeSinceLevelLoad, p.x, p.y, p.z,
+                  bike->speed, bike->steer, engine_.input().getAxis("Horizontal"), held_.throttle, held_.brake, held_.left, held_.right,
+                  bike->transform().up().y);
+    }
+  }
+
+  void step() {
+    if (ended_ || offerOpen_) return;
+    bike::BikeControl* bike = bike::BikeControl::ins.get();
+    if (!bike || !bike->activeControl) return;
+    const float dt = engine_.time().fixedDeltaTime;
+    bool anyGround = false, bothAir = true;
+    for (auto& w : bike->wheels)
+      if (sky::WheelCollider* c = w.collider.get()) {
+        anyGround = anyGround || c->isGrounded();
+        bothAir = bothAir && !c->isGrounded();
+      }
+    const sky::Rigidbody* body = bike->myRigidbody.get();
+    if (bothAir && !bike->crash && body && !body->isKinematic) {
+      report_.air += dt;
+      flight_ += dt;
+      report_.maxAir = std::max(report_.maxAir, flight_);
+    } else {
+      flight_ = 0.0f;
+    }
+    // A loop: riding upside down on its surface, then upright on the deck again.
+    const float up = bike->transform().up().y;
+    if (up < -0.5f && anyGround) inverted_ = true;
+    if (inverted_ && up > 0.7f && anyGround) {
+      inverted_ = false;
+      ++report_.loops;
+    }
+  }
+
+ private:
+  void end(bool finished) {
+    ended_ = true;
+    report_.finished = finished;
+    if (!finished || report_.time == 0.0f) report_.time = static_cast<float>(engine_.time().timeSinceLevelLoad);
+    Autopilot::feed(engine_.input(), RiderKeys{}, held_);
+    if (done_) done_(report_);
+    engine_.quit();
+  }
+
+  sky::Engine& engine_;
+  AutopilotRunOptions options_;
+  Autopilot rider_;
+  std::function<void(const AutopilotReport&)> done_;
+  AutopilotReport report_;
+  RiderKeys held_;
+  bool courseRead_ = false, offerOpen_ = false, inverted_ = false, ended_ = false;
+  double offerSince_ = 0.0;
+  float flight_ = 0.0f;
+};
+
+class RunSystem : public sky::SceneSystem {
+ public:
+  RunSystem(sky::Scene& scene, std::shared_ptr<Run> run) : scene_(scene), run_(std::move(run)) {}
+  void beginFrame() override {
+    if (&scene_.engine().scene() == &scene_) run_->frame();
+  }
+  void afterPhysicsStep() override {
+    if (&scene_.engine().scene() == &scene_) run_->step();
+  }
+
+ private:
+  sky::Scene& scene_;
+  std::shared_ptr<Run> run_;
+};
+
+}  // namespace
+
+void installAutopilotRun(sky::Engine& engine, AutopilotRunOptions options,
+                         std::function<void(const AutopilotReport&)> done) {
+  auto run = std::make_shared<Run>(engine, options, std::move(done));
+  engine.addSceneSystem([run](sky::Scene& scene) { return std::make_unique<RunSystem>(scene, run); });
+}
+
+}  // namespace game
