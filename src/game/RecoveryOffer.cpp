@@ -1,5 +1,7 @@
 #include "game/RecoveryOffer.h"
 
+#include <algorithm>
+
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
 #include "platform/core/engine.h"
@@ -36,7 +38,8 @@ void RecoveryOffer::Update() {
   const bool lying = bike->crash || (bike->transform().up().y < uprightY && bike->speed < slowSpeed);
   const bool stuck = bike->speed < stuckSpeed && bike->accel > 0.0f;
   lyingFor_ = lying ? lyingFor_ + dt : 0.0f;
-  stuckFor_ = stuck ? stuckFor_ + dt : 0.0f;
+  // A blip of speed while wedged on a rail does not count as riding again.
+  stuckFor_ = stuck ? stuckFor_ + dt : std::max(0.0f, stuckFor_ - dt);
   const bool needHelp = lyingFor_ >= lyingSeconds || stuckFor_ >= stuckSeconds;
   // Once shown it stays until the bike rides on again, so the button does not flicker away
   // under a finger.

@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kSpeedUnit = 2.7f;    // bike speed units per m/s
 constexpr float kCruise = 34.0f;      // m/s on open decks: what the courses' gate timings assume
-constexpr float kCornerGrip = 7.0f;   // m/s² of sideways acceleration asked of the tyres in a bend
+constexpr float kCornerGrip = 5.0f;   // m/s² of sideways acceleration asked of the tyres in a bend
 constexpr float kEasing = 6.0f;       // m/s² counted on when easing off ahead of a bend
 constexpr float kLookAhead = 80.0f;   // m of course read ahead for bends
 constexpr float kLoopEntry = 1.5f;    // loop entry speed² over g·radius

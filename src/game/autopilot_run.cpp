@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <memory>
-#include <cstdio>
-#include <cstdlib>
 
 #include "bike/BikeControl.h"
 #include "game/GameController.h"
+#include "game/RecoveryOffer.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
@@ -66,13 +65,14 @@ class Run {
       return;
     }
     if (time.timeSinceLevelLoad > options_.limitSeconds) return end(false);
-    Autopilot::feed(engine_.input(), rider_.update(*bike, time.deltaTime), held_);
-    if (std::getenv("SKY_AP_TRACE") && time.frameCount % 15 == 0) {
-      glm::vec3 p = bike->transform().position();
-      std::printf("t %.2f pos %.1f %.1f %.1f v %.0f steer %.2f ax %.2f keys %d%d%d%d up %.2f\n", time.timeSinceLevelLoad, p.x, p.y, p.z,
-                  bike->speed, bike->steer, engine_.input().getAxis("Horizontal"), held_.throttle, held_.brake, held_.left, held_.right,
-                  bike->transform().up().y);
+    // Pinned on a rail or lying on its side: take the HUD's offer to get back on.
+    if (auto* help = engine_.findObjectOfType<RecoveryOffer>(); help && help->offered()) {
+      rider_.releaseAll();
+      Autopilot::feed(engine_.input(), RiderKeys{}, held_);
+      if (sky::GameObject* b = help->button.get()) sky::uiClick(*b);
+      return;
     }
+    Autopilot::feed(engine_.input(), rider_.update(*bike, time.deltaTime), held_);
   }
 
   void step() {
