@@ -318,6 +318,28 @@ garage_ctrl = obj("Garage", [
      "au":"garage", "car_change":"gear", "btnclick":"click", "nos":"coin",
      "score":"coins"}], id="garage")
 
+# ---------------- attract ride behind the main panel ----------------
+def attract_ride(panel):
+    """The autopilot riding level 4 far behind the garage camera, seen through its own camera while the
+    main panel is up; the panel's flat backdrop turns into a light tint over it."""
+    for c in panel.get("children", []):
+        if c.get("name") == "Backdrop":
+            for comp in c["components"]:
+                if comp.get("type") == "Image":
+                    comp["color"] = "#14213d38"
+    at = [0, 30, -2000]
+    return obj("AttractRide", [
+        {"type": "AttractRide", "course": {"template": "courses/level04"},
+         "bikes": [{"template": "bikes/bike%d" % n} for n in range(1, 8)],
+         "courseAnchor": "attractCourse", "bikeAnchor": "attractBike", "view": "attractView",
+         "panel": "mainPanel", "courseYaw": 180}], [
+        obj("CourseAnchor", [], id="attractCourse", position=at),
+        obj("BikeAnchor", [], id="attractBike", position=[at[0], at[1] + 0.35, at[2]]),
+        obj("Sun", [{"type": "Light", "kind": "directional", "intensity": 1.0}], rotation=[50, -30, 0]),
+        obj("View", [{"type": "Camera", "fieldOfView": 60, "depth": 1}], id="attractView",
+            position=[at[0], at[1] + 3, at[2] - 8]),
+    ])
+
 scene = {
   "name": "menu",
   "objects": [
@@ -326,6 +348,7 @@ scene = {
     obj("Links", [{"type":"SceneLink"}], id="links"),
     {"template": "ads/ad_manager"},
     {"template": "ads/second_network"},
+    attract_ride(main_panel),
   ]
 }
 print(json.dumps(scene, indent=1))

@@ -1,6 +1,7 @@
 #include "game/register_game.h"
 
 #include "game/GameController.h"
+#include "game/AttractRide.h"
 #include "game/InstantiateCars.h"
 #include "game/RecoveryOffer.h"
 #include "game/course/checkpoint.h"
@@ -15,6 +16,7 @@ void registerGameTypes(sky::TypeRegistry& types) {
   types.add<InstantiateCars>("InstantiateCars");
   types.add<LoadCars>("LoadCars");
   types.add<RecoveryOffer>("RecoveryOffer");
+  types.add<AttractRide>("AttractRide");
   types.add<course::win>("win");
   types.add<course::fail>("fail");
   types.add<course::check_circls>("check_circls");
