@@ -6,11 +6,13 @@
 #include <functional>
 
 #include "bike/BikeCamera.h"
+#include "game/AttractRide.h"
 #include "game/RecoveryOffer.h"
 #include "game/autopilot.h"
 #include "game/autopilot_run.h"
 #include "game/level_start.h"
 #include "game_fixture.h"
+#include "platform/core/camera.h"
 #include "platform/math/rotation.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/ui/ui_events.h"
@@ -177,6 +179,55 @@ TEST(AutopilotReport, SummaryLine) {
   EXPECT_EQ(r.line(), "autopilot: level 3 bike 6 finished yes time 43.4 s falls 2 air 5.94 s max-air 1.44 s loops 1");
   r.finished = false;
   EXPECT_NE(r.line().find("finished no time"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's backdrop rides its course with the player's best ready bike, draws through its
+// own camera only while its panel is up, and leaves the store exactly as it found it.
+TEST_F(ControlsTest, MenuBackdropRidesItsCourseAndWritesNothing) {
+  startGame(true);
+  prefs->setInt("c1", 1);
+  prefs->setInt("c3", 1);
+  prefs->save();
+  const auto before = prefs->all();
+  game::AttractRide* ride = nullptr;
+  sky::GameObject *panel = nullptr, *view = nullptr, *bikeAt = nullptr;
+  loadScene(
+      [&](sky::Scene& s) {
+        std::string err;
+        auto tmpl = [&](const std::string& name) { return content->templateRoot(name, err); };
+        panel = s.createObject("MainPanel");
+        view = s.createObject("View");
+        view->addComponent<sky::Camera>();
+        sky::GameObject* courseAt = s.createObject("CourseAnchor");
+        courseAt->transform().setPosition({0, 30, -2000});
+        bikeAt = s.createObject("BikeAnchor");
+        bikeAt->transform().setPosition({0, 30.35f, -2000});
+        ride = s.createObject("AttractRide")->addComponent<game::AttractRide>();
+        ride->course.reset(tmpl("courses/level01"));
+        for (int n = 1; n <= 7; ++n) ride->bikes.emplace_back(tmpl("bikes/bike" + std::to_string(n)));
+        ride->courseAnchor.reset(courseAt);
+        ride->bikeAnchor.reset(bikeAt);
+        ride->view.reset(view);
+        ride->panel.reset(panel);
+        ASSERT_EQ(err, "");
+      },
+      1);
+  frames(1);
+  bike::BikeControl* rider = bike::BikeControl::ins.get();
+  ASSERT_NE(rider, nullptr);
+  EXPECT_EQ(rider->gameObject().name.rfind("Bike3", 0), 0u) << rider->gameObject().name << ": the best ready bike";
+  seconds(3.0f);
+  EXPECT_GT(rider->transform().position().z - bikeAt->transform().position().z, 20.0f) << "the autopilot rides";
+  EXPECT_TRUE(view->getComponent<sky::Camera>()->enabled());
+  panel->setActive(false);
+  frames(1);
+  EXPECT_FALSE(view->getComponent<sky::Camera>()->enabled()) << "other panels keep the menu's own camera";
+  prefs->flush();
+  EXPECT_EQ(prefs->all(), before);
 }
 
 }  // namespace
