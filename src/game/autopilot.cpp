@@ -17,13 +17,13 @@ namespace {
 constexpr float kSpeedUnit = 2.7f;    // bike speed units per m/s
 constexpr float kCruise = 34.0f;      // m/s on open decks: what the courses' gate timings assume
 constexpr float kCornerGrip = 5.0f;   // m/s² of sideways acceleration asked of the tyres in a bend
-constexpr float kEasing = 6.0f;       // m/s² counted on when easing off ahead of a bend
+constexpr float kEasing = 4.0f;       // m/s² counted on when easing off ahead of a bend
 constexpr float kLookAhead = 80.0f;   // m of course read ahead for bends
 constexpr float kLoopEntry = 1.5f;    // loop entry speed² over g·radius
 constexpr float kLoopRunIn = 40.0f;   // m before a loop where the rider is down to its entry speed
 constexpr float kSteerGain = 2.5f;    // handlebar (-1..1) per radian of heading error
 constexpr float kSteerBand = 0.1f;    // handlebar error a rider lets pass without a key
-constexpr float kSpeedBand = 3.0f;    // m/s over the wanted speed before braking
+constexpr float kSpeedBand = 2.0f;    // m/s over the wanted speed before braking
 constexpr float kLostLine = 15.0f;    // m off the segment at which the rider looks for the line again
 constexpr float kPi = 3.14159265f;
 
@@ -239,7 +239,7 @@ RiderKeys Autopilot::decide(const bike::BikeControl& bike) {
   const float have = predictedSteer(bike.steer);
   if (steer > have + kSteerBand) k.right = steer > 0.0f;
   else if (steer < have - kSteerBand) k.left = steer < 0.0f;
-  if (v < wanted) k.throttle = true;
+  if (v < wanted - 1.0f) k.throttle = true;
   else if (v > wanted + kSpeedBand) k.brake = true;
   return k;
 }
