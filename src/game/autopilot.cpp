@@ -211,13 +211,11 @@ float Autopilot::safeSpeed(glm::vec3 p) const {
   return best;
 }
 
-RiderKeys Autopilot::decide(const bike::BikeControl& bike) {
-  RiderKeys k;
+Autopilot::Aim Autopilot::aim(const bike::BikeControl& bike) {
+  Aim out{0.0f, kCruise};
   const sky::Transform& t = bike.transform();
   const glm::vec3 p = t.position();
   const float v = bike.speed / kSpeedUnit;
-  float wanted = kCruise;
-  float steer = 0.0f;  // handlebar wanted, -1..1
   if (points_.size() >= 2) {
     findSegment(p);
     if (next_ < points_.size()) {
@@ -228,12 +226,20 @@ RiderKeys Autopilot::decide(const bike::BikeControl& bike) {
       float d = std::atan2(to.x, to.z) - std::atan2(fwd.x, fwd.z);
       while (d > kPi) d -= 2.0f * kPi;
       while (d < -kPi) d += 2.0f * kPi;
-      steer = std::clamp(d * kSteerGain, -1.0f, 1.0f);
-      wanted = safeSpeed(p);
+      out.steer = std::clamp(d * kSteerGain, -1.0f, 1.0f);
+      out.speed = safeSpeed(p);
     }
   }
   // Upside down in a loop, or climbing its wall, the line is the loop's own.
-  if (t.up().y < 0.8f) steer = 0.0f;
+  if (t.up().y < 0.8f) out.steer = 0.0f;
+  return out;
+}
+
+RiderKeys Autopilot::decide(const bike::BikeControl& bike) {
+  RiderKeys k;
+  const float v = bike.speed / kSpeedUnit;
+  const Aim a = aim(bike);
+  const float steer = a.steer, wanted = a.speed;
   // Keys against the handlebar as it is now: push towards the wanted lock, let go to come back
   // (coming back towards centre is a release; the opposite key only to cross it).
   const float have = predictedSteer(bike.steer);

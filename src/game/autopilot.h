@@ -42,6 +42,16 @@ class Autopilot {
   /// Reads the line to ride from a built course: its Layout/Waypoints/W0, W1, ... and the loop
   /// pieces of its Layout (a loop is ridden at its own entry speed).
   void readCourse(const sky::GameObject& course);
+  /// What the rider wants now from the line ahead: handlebar (-1..1, from pure pursuit of a
+  /// point ahead on the line) and speed (m/s, what the bends and loops ahead allow). Also moves
+  /// the rider's place along the line. Analogue riders (tests) use it directly.
+  struct Aim {
+    float steer = 0.0f;
+    float speed = 0.0f;
+  };
+  Aim aim(const bike::BikeControl& bike);
+  /// Waypoints passed so far.
+  size_t waypointsPassed() const { return next_ > 0 ? next_ - 1 : 0; }
   /// Advances `dt` s of game time and returns the keys held from now on.
   const RiderKeys& update(const bike::BikeControl& bike, float dt);
   const RiderKeys& keys() const { return keys_; }
