@@ -88,6 +88,7 @@ TEST_F(ControlsTest, RecoveryOfferAppearsForAStuckBikeAndGetsItGoing) {
     std::function<void(ControlsTest&)> strand;  // leaves the bike unable to ride on
     float offerWithin;                          // s
     bool heldByTheTest;                         // the test lets go of the body after the press
+    bool byKey;                                 // pressed with its key instead of a finger
   } cases[] = {
       // Standing on its tail against something (held there): not upright.
       {"not upright",
@@ -97,13 +98,13 @@ TEST_F(ControlsTest, RecoveryOfferAppearsForAStuckBikeAndGetsItGoing) {
          b.setRotation(sky::euler(-80, b.eulerAngles().y, 0));
          t.control()->myRigidbody->moveRotation(b.rotation());
        },
-       1.5f, true},
+       1.5f, true, false},
       {"wedged with the throttle held",
        [](ControlsTest& t) {
          t.engine->input().keyDown("Up");
          t.control()->myRigidbody->setKinematic(true);
        },
-       3.5f, false},
+       3.5f, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,9 +115,15 @@ TEST_F(ControlsTest, RecoveryOfferAppearsForAStuckBikeAndGetsItGoing) {
     c.strand(*this);
     ASSERT_TRUE(until([&] { return at("Canvas/HUD/Recover")->activeSelf(); }, c.offerWithin))
         << "up " << control()->transform().up().y << " speed " << control()->speed;
-    touch("Canvas/HUD/Recover", sky::PointerAction::Down);
-    frames(1);
-    touch("Canvas/HUD/Recover", sky::PointerAction::Up);
+    if (c.byKey) {
+      engine->input().keyDown("G");
+      frames(1);
+      engine->input().keyUp("G");
+    } else {
+      touch("Canvas/HUD/Recover", sky::PointerAction::Down);
+      frames(1);
+      touch("Canvas/HUD/Recover", sky::PointerAction::Up);
+    }
     frames(1);
     EXPECT_FALSE(at("Canvas/HUD/Recover")->activeSelf());
     if (c.heldByTheTest) control()->myRigidbody->setKinematic(false);
