@@ -92,6 +92,12 @@ float Autopilot::predictedSteer(float now) const {
   return std::copysign(std::pow(std::abs(level), rampPower_), level);
 }
 
+bool Autopilot::onLoop(glm::vec3 p) const {
+  for (const Loop& l : loops_)
+    if (glm::length(p - l.entry) < 3.0f * l.radius) return true;
+  return false;
+}
+
 void Autopilot::releaseAll() {
   pending_.clear();
   decided_ = keys_ = RiderKeys{};

@@ -50,6 +50,8 @@ class Autopilot {
     float speed = 0.0f;
   };
   Aim aim(const bike::BikeControl& bike);
+  /// `p` lies within one of the course's loop pieces (so being upside down there is riding it).
+  bool onLoop(glm::vec3 p) const;
   /// Waypoints passed so far.
   size_t waypointsPassed() const { return next_ > 0 ? next_ - 1 : 0; }
   /// Advances `dt` s of game time and returns the keys held from now on.

@@ -94,9 +94,10 @@ class Run {
     } else {
       flight_ = 0.0f;
     }
-    // A loop: riding upside down on its surface, then upright on the deck again.
+    // A loop: riding upside down on a loop piece's surface, then upright on the deck again (a
+    // tumble elsewhere is no loop).
     const float up = bike->transform().up().y;
-    if (up < -0.5f && anyGround) inverted_ = true;
+    if (up < -0.5f && anyGround && rider_.onLoop(bike->transform().position())) inverted_ = true;
     if (inverted_ && up > 0.7f && anyGround) {
       inverted_ = false;
       ++report_.loops;
