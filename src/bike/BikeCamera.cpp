@@ -19,6 +19,7 @@ namespace {
 const glm::vec4 kWhite{1, 1, 1, 1};
 const glm::vec4 kRed{1, 0, 0, 1};
 const glm::vec4 kGreen{0, 1, 0, 1};
+constexpr float kUprightUp = 0.5f;  // the bike's up at most 60 degrees off vertical
 constexpr float kTeleport = 10.0f;  // m in one frame: the bike was put back, not ridden there
 }  // namespace
 
@@ -86,7 +87,13 @@ void BikeCamera::LateUpdate() {
       if (glm::dot(look, look) > 1e-12f) rot = sky::lookRotation(look, {0, 1, 0});
     }
   } else if (Switch == 0) {
-    float yaw = sky::smoothDampAngle(cam.eulerAngles().y, player->transform().eulerAngles().y, yVelocity, smooth,
+    // Up a loop's wall and over its top the bike's yaw turns half round and back again; the camera
+    // keeps the heading the bike had until it is the right way up again instead of swinging round.
+    if (!haveYaw_ || player->transform().up().y > kUprightUp) {
+      chaseYaw_ = player->transform().eulerAngles().y;
+      haveYaw_ = true;
+    }
+    float yaw = sky::smoothDampAngle(cam.eulerAngles().y, chaseYaw_, yVelocity, smooth,
                                      std::numeric_limits<float>::infinity(), time().deltaTime);
     cam.setEulerAngles({Angle, yaw, 0.0f});
     rot = cam.rotation();

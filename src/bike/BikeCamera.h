@@ -96,6 +96,8 @@ class BikeCamera : public sky::Behaviour {
   bool holding_ = false;  // the camera stands at holdPos_, looking at the bike
   glm::vec3 holdPos_{0.0f};
   glm::vec3 lastBikePos_{0.0f};
+  float chaseYaw_ = 0.0f;  // the heading the chase view turns to
+  bool haveYaw_ = false;
 };
 
 }  // namespace bike

@@ -82,8 +82,12 @@ TEST_F(ChaseOnCourse, InsideALoopTheCameraStaysInsideWithTheBikeInSight) {
     return std::make_pair(frame.position() + frame.rotation() * p,
                           frame.rotation() * lookRotation(fwd, up));
   };
+  glm::vec3 entry = frame.rotation() * glm::vec3(0, 0, 1);
+  float entryYaw = glm::degrees(std::atan2(entry.x, entry.z));
+  float worstSwing = 0;
   auto rideRound = [&](int& blocked, int& cramped) {
     blocked = cramped = 0;
+    worstSwing = 0;
     for (int i = 0; i <= 24; ++i) {
       auto [p, r] = pose(6.2831853f * float(i) / 24.0f);
       for (int f = 0; f < 6; ++f) {  // a loop ridden at 30 m/s: a few frames per pose
@@ -92,6 +96,8 @@ TEST_F(ChaseOnCourse, InsideALoopTheCameraStaysInsideWithTheBikeInSight) {
         glm::vec3 c = camPos();
         if (!clear(c, p)) ++blocked;
         if (!roomAround(c, 0.15f)) ++cramped;
+        float swing = std::abs(std::remainder(cam->transform().eulerAngles().y - entryYaw, 360.0f));
+        worstSwing = std::max(worstSwing, swing);
       }
     }
   };
@@ -103,6 +109,7 @@ TEST_F(ChaseOnCourse, InsideALoopTheCameraStaysInsideWithTheBikeInSight) {
   rideRound(blocked, cramped);
   EXPECT_EQ(blocked, 0) << "frames where the loop hid the bike from the camera";
   EXPECT_EQ(cramped, 0) << "frames with the camera in or against the loop's surface";
+  EXPECT_LT(worstSwing, 20.0f) << "the camera swung round with the bike's yaw over the top";
 }
 
 TEST_F(ChaseOnCourse, OffADeckEdgeItFollowsDownThenHoldsAboveTheDeckLookingAtTheBike) {
