@@ -98,7 +98,8 @@ void BikeCamera::LateUpdate() {
     cam.setEulerAngles({Angle, yaw, 0.0f});
     rot = cam.rotation();
     glm::vec3 direction = rot * glm::vec3(0, 0, -1);
-    pos = pullIn(pivot, pivot + direction * distance);
+    float d = AdjustLineOfSight(pivot, direction);
+    pos = pivot + direction * d;
   } else if (Switch - 1 < static_cast<int>(fixedViews.size())) {
     if (sky::Transform* view = fixedViews[Switch - 1].get()) {
       // Views ride with the bike; one that would stand behind a wall or in a loop's shell comes in.
@@ -187,12 +188,7 @@ bool BikeCamera::clearLine(glm::vec3 from, glm::vec3 to) const {
 }
 
 float BikeCamera::AdjustLineOfSight(glm::vec3 from, glm::vec3 direction) {
-  auto* world = scene().system<sky::PhysicsWorld>();
-  if (!world || lineOfSightMask == 0) return distance;
-  // Cast a little past the full distance: a surface just behind the camera would cut the near plane.
-  if (auto hit = world->raycast(from, direction, distance + clearance, lineOfSightMask, myRigidbody.get()))
-    return std::clamp(hit->distance - clearance, 0.0f, distance);
-  return distance;
+  return glm::distance(from, pullIn(from, from + direction * distance));
 }
 
 void BikeCamera::ShowBikeUI() {

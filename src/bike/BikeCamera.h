@@ -72,7 +72,8 @@ class BikeCamera : public sky::Behaviour {
   void BikeShift(bool Shifting);
   void RestBike();
   void ShowBikeUI();
-  /// Clear distance behind `target` along the unit `direction`, up to `distance`.
+  /// Clear distance behind `target` along the unit `direction`, up to `distance`: where a sphere of
+  /// `clearance` swept from `target` first touches a surface on `lineOfSightMask`.
   float AdjustLineOfSight(glm::vec3 target, glm::vec3 direction);
   /// True while the bike is below the last deck with no deck under it: the camera stops following
   /// it down at `holdHeight` above that deck and looks down at it.
