@@ -26,8 +26,8 @@ struct ChaseOnCourse : ::testing::Test, coursetest::GameplayFixture {
   bike::BikeCamera* cam = nullptr;
   PhysicsWorld* world = nullptr;
 
-  void loadLevel(int level) {
-    ASSERT_EQ(load(level, 0), "");
+  void loadLevel(int level, int bikeIndex = 0) {
+    ASSERT_EQ(load(level, bikeIndex), "");
     bike = engine->findWithTag("Player");
     ASSERT_NE(bike, nullptr);
     GameObject* camObject = engine->scene().find("cam-placeholder");
@@ -157,6 +157,15 @@ TEST_F(ChaseOnCourse, OffADeckEdgeItFollowsDownThenHoldsAboveTheDeckLookingAtThe
 }
 
 TEST_F(ChaseOnCourse, TheCameraKeyCyclesBehindLowAndCloseFarAbove) {
+  for (int b = 1; b < 7; ++b) {  // every bike brings its two views
+    loadLevel(1, b);
+    engine->frame(kDt);
+    engine->input().keyDown("C");
+    engine->frame(kDt);
+    engine->input().keyUp("C");
+    engine->frame(kDt);
+    EXPECT_EQ(cam->Switch, 1) << "bike index " << b;
+  }
   loadLevel(1);
   holdBike();
   glm::vec3 p = bike->transform().position();
