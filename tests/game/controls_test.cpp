@@ -3,6 +3,7 @@
 // autopilot's timing, human error and summary.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "bike/BikeCamera.h"
@@ -13,6 +14,7 @@
 #include "game/level_start.h"
 #include "game_fixture.h"
 #include "platform/core/camera.h"
+#include "platform/core/gamepad.h"
 #include "platform/math/rotation.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/ui/ui_events.h"
@@ -77,6 +79,24 @@ TEST_F(ControlsTest, OnScreenArrowSteersWithTheKeyboardsRamp) {
   EXPECT_NEAR(control()->steer, 1.0f, 1e-5f);
   touch("Canvas/Controls/Right", sky::PointerAction::Up);
   seconds(0.4f);
+  EXPECT_EQ(engine->input().getAxis("Horizontal"), 0.0f);
+}
+
+// Past its key threshold the stick also presses the on-screen arrow (its keyboard key); the
+// bike must still steer by the stick's own value, and the keyboard still ramps on top.
+TEST_F(ControlsTest, GamepadStaysAnalogueInTheShippedScene) {
+  startRide();
+  sky::GamepadFeed pad;
+  for (float stick : {0.4f, 0.915f, -0.745f}) {
+    pad.apply(engine->input(), {stick, 0.0f, 0.5f});
+    seconds(0.5f);
+    const float want = std::copysign((std::abs(stick) - pad.stickDeadZone) / (1.0f - pad.stickDeadZone), stick);
+    EXPECT_NEAR(engine->input().getAxis("Horizontal"), want, 1e-4f) << "stick " << stick;
+    EXPECT_NEAR(control()->steer, want, 1e-4f) << "stick " << stick;
+    EXPECT_NEAR(control()->accel, 0.5f, 1e-4f) << "half trigger, half throttle";
+  }
+  pad.release(engine->input());
+  frames(1);
   EXPECT_EQ(engine->input().getAxis("Horizontal"), 0.0f);
 }
 

@@ -44,17 +44,18 @@ glm::vec4 Button::tint() const {
 
 // A control hidden or destroyed while held lets go of its key, or the bike would ride on.
 void Button::onDisable() {
-  if (pressed_) holdKey(false);
+  holdKey(false);
   pressed_ = false;
 }
 
 void Button::onDestroy() {
-  if (pressed_) holdKey(false);
+  holdKey(false);
   pressed_ = false;
 }
 
 void Button::holdKey(bool held) {
-  if (holdsKey.empty()) return;
+  if (holdsKey.empty() || holding_ == held) return;
+  holding_ = held;
   if (held) engine().input().keyDown(holdsKey, KeySource::Screen);
   else engine().input().keyUp(holdsKey, KeySource::Screen);
 }
@@ -80,11 +81,11 @@ void run(const std::vector<Binding>& bindings, GameObject& self) {
 
 }  // namespace
 
-bool uiPress(GameObject& target) {
+bool uiPress(GameObject& target, bool holdItsKey) {
   Button* b = target.getComponent<Button>();
   if (!b || !b->isActiveAndEnabled() || !b->interactable) return false;
   b->pressed_ = true;
-  b->holdKey(true);
+  if (holdItsKey) b->holdKey(true);
   target.engine().gui().selected.reset(&target);
   Ref<GameObject> alive(&target);
   run(b->onPress, target);
@@ -160,7 +161,8 @@ void UiEventSystem::beginFrame() {
   for (Scene* s : {&engine.persistent(), &scene_})
     for (Button* b : s->findObjectsOfType<Button>()) {
       if (b->keyboardKey.empty()) continue;
-      if (in.getKeyDown(b->keyboardKey)) uiPress(b->gameObject());
+      // The key is held already; the control only shows it and runs its bindings.
+      if (in.getKeyDown(b->keyboardKey)) uiPress(b->gameObject(), false);
       if (in.getKeyUp(b->keyboardKey)) uiRelease(b->gameObject(), true);
     }
 }

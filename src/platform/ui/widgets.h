@@ -21,8 +21,9 @@ class Button : public Component {
   glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1};
   glm::vec4 disabledColor{0.5f, 0.5f, 0.5f, 0.6f};
   std::string keyboardKey;  ///< a key that presses this control as a pointer would ("Up", "Space")
-  /// A key this control holds while pressed (on-screen pedals and arrows), so touch drives the
-  /// same axes and buttons as the keyboard, with the same ramp.
+  /// A key this control holds while a pointer presses it (on-screen pedals and arrows), so touch
+  /// drives the same axes and buttons as the keyboard, with the same ramp. A press by
+  /// `keyboardKey` holds nothing more: that key is already held by whoever pressed it.
   std::string holdsKey;
 
   bool pressed() const { return pressed_; }
@@ -47,9 +48,10 @@ class Button : public Component {
 
  private:
   void holdKey(bool held);
-  friend bool uiPress(GameObject&);
+  friend bool uiPress(GameObject&, bool);
   friend bool uiRelease(GameObject&, bool);
   bool pressed_ = false;
+  bool holding_ = false;  // this press holds `holdsKey`
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
