@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <memory>
+#include <spdlog/spdlog.h>
 
 #include "bike/BikeControl.h"
 #include "game/GameController.h"
@@ -21,6 +22,8 @@ std::string AutopilotReport::line() const {
 
 namespace {
 
+constexpr int kPatienceFrames = 120;  // frames the level may take to build its course and bike
+
 class Run {
  public:
   Run(sky::Engine& engine, AutopilotRunOptions o, std::function<void(const AutopilotReport&)> done)
@@ -33,9 +36,16 @@ class Run {
     if (ended_) return;
     GameController* gc = GameController::ins.get();
     bike::BikeControl* bike = bike::BikeControl::ins.get();
-    if (!gc || !bike) return;
+    if (!gc || !bike || gc->blocks.empty() || !gc->blocks[0]) {
+      // Nothing to ride (a level without a course, a bike that is not there): say so instead
+      // of waiting for ever.
+      if (++waiting_ > kPatienceFrames) {
+        spdlog::error("autopilot: level {} bike {}: no course or no bike to ride", report_.level, report_.bike);
+        end(false);
+      }
+      return;
+    }
     if (!courseRead_) {
-      if (gc->blocks.empty() || !gc->blocks[0]) return;
       rider_.readCourse(*gc->blocks[0]);
       if (const sky::KeyAxis* a = engine_.input().axis("Horizontal")) rider_.setSteerRamp(a->sensitivity, a->gravity, a->response);
       courseRead_ = true;
@@ -122,6 +132,7 @@ class Run {
   RiderKeys held_;
   bool courseRead_ = false, offerOpen_ = false, inverted_ = false, ended_ = false;
   double offerSince_ = 0.0;
+  int waiting_ = 0;  // frames without a level to ride
   float flight_ = 0.0f;
 };
 
