@@ -88,6 +88,9 @@ void GameController::Start() {
   ads::AdsManager::onRewardedVideoFinished = [] {
     if (auto* gc = GameController::ins.get()) gc->Watch_video_yes();
   };
+  ads::AdsManager::onRewardedVideoSkipped = [] {
+    if (auto* gc = GameController::ins.get()) gc->videoNotWatched();
+  };
   blocks.assign(lvls.size(), {});
   if (lvls.empty()) return;
   buildCourse(level());

@@ -75,6 +75,8 @@ class GameController : public sky::Behaviour {
   void close_begineer();
   void Watch_video_yes();
   void no_video();
+  /// A rewarded video ended without paying: the continue offer's countdown runs on.
+  void videoNotWatched();
   void reward_video();
 
   static void reflect(sky::Reflect<GameController>& r);

@@ -130,6 +130,13 @@ void GameController::Watch_video_yes() {
     if (auto* b = p->getComponent<bike::BikeControl>()) b->resetCarPosition();
 }
 
+void GameController::videoNotWatched() {
+  // The countdown reward_video held runs on; when it ends the offer is refused, as ever.
+  if (auto* w = watch_video.get(); !w || !w->activeInHierarchy()) return;
+  if (auto* ring = circle_image.get())
+    if (auto* anim = ring->getComponent<sky::Animator>()) anim->setEnabled(true);
+}
+
 void GameController::no_video() {
   if (auto* ring = circle_image.get())
     if (auto* anim = ring->getComponent<sky::Animator>()) anim->setEnabled(false);

@@ -197,6 +197,8 @@ void UiRenderer::drawSlider(GameObject& object, glm::vec2 min, glm::vec2 max, fl
 
 void UiRenderer::drawTree(GameObject& object, glm::vec2 screen, float scale, float inheritedAlpha) {
   if (!object.activeInHierarchy()) return;
+  if (object.getComponent<LockedLook>())
+    if (const Button* b = owningButton(object); b && b->interactable) return;
   if (auto* rect = object.getComponent<UiRect>()) {
     const ScreenRect r = rect->screenRect(screen);
     // Screen rects have the origin bottom-left; ImGui's is top-left.
@@ -206,6 +208,16 @@ void UiRenderer::drawTree(GameObject& object, glm::vec2 screen, float scale, flo
     if (auto* t = object.getComponent<Text>(); t && t->enabled()) drawText(object, min, max, scale, inheritedAlpha);
   }
   for (GameObject* c : object.children()) drawTree(*c, screen, scale, inheritedAlpha);
+  if (&object == focused_)
+    if (auto* rect = object.getComponent<UiRect>()) {
+      // The focus ring: over the control and its caption-free face, clear of its neighbours.
+      const ScreenRect r = rect->screenRect(screen);
+      const float pad = 5.0f * scale, width = 4.0f * scale;
+      const glm::vec2 min{r.min.x - pad, screenHeight_ - r.max.y - pad}, max{r.max.x + pad, screenHeight_ - r.min.y + pad};
+      const float rounding = std::min(16.0f * scale, (max.y - min.y) * 0.5f);
+      list_->AddRect(v(min), v(max), toColor({0.06f, 0.08f, 0.12f, 0.9f}), rounding, 0, width + 2.0f * scale);
+      list_->AddRect(v(min), v(max), toColor({1.0f, 0.86f, 0.25f, 1.0f}), rounding, 0, width);
+    }
 }
 
 void UiRenderer::drawGuiCommands(Engine& engine) {
@@ -235,6 +247,7 @@ void UiRenderer::draw(Engine& engine, glm::ivec2 size) {
   screenHeight_ = float(size.y);
   const glm::vec2 screen(size);
   const float scale = uiScale(screen);
+  focused_ = engine.gui().focused.get();
   canvases_.clear();
   for (Scene* s : {&engine.persistent(), &engine.scene()})
     for (auto& o : s->objects()) {

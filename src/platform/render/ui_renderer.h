@@ -69,6 +69,7 @@ class UiRenderer {
   std::vector<Canvas*> canvases_;
   ImDrawList* list_ = nullptr;
   float screenHeight_ = 0;
+  const GameObject* focused_ = nullptr;  // keyboard/pad focus, ringed when drawn
 };
 
 }  // namespace sky
