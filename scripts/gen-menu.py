@@ -201,7 +201,9 @@ for k, (nm, color, spd, grip) in enumerate(BIKES):
     ], id="bikePanel%d" % n, active=(k == 0)))
 
 def garage_hint(name, id, t, target, hand_pos, hand_anchor, rot=0):
-    h = hint(name, id, t, (-250,20), (0,0), target, arrow_rot=rot)
+    h = hint(name, id, t, (-230,60), (0,0), target, arrow_rot=rot)
+    h["children"][1]["components"][0] = rect((-230,60),(500,110))
+    h["children"][1]["children"][0]["components"][0] = rect((0,0),(480,100))
     hand = h["children"][0]
     hand["components"][0] = rect(hand_pos, (90,90), hand_anchor)  # anchored as its control is
     return h
@@ -218,8 +220,8 @@ garage_panel = obj("GaragePanel", [rect(stretch=True),
     icon_button("Shop", "icon-gift", [M("inapp")], (-70,-200), (90,90), anchor=(1,1), caption="FREE COINS", cw=140, id="shop"),
     icon_button("Armor", "icon-shield", [G("Armor")], (70,-180), (80,80), anchor=(0,1), caption="ARMOR", cw=120),
     # Beside the bike stand, clear of the information panel on the right and the banner's place.
-    icon_button("PrevBike", "icon-prev", [G("LerpPreviouse")], (-470,-90), (90,90), id="prevBike", interactable=False),
-    icon_button("NextBike", "icon-next", [G("LerpNext")], (-170,-90), (90,90), id="nextBike"),
+    icon_button("PrevBike", "icon-prev", [G("LerpPreviouse")], (-470,-60), (90,90), id="prevBike", interactable=False),
+    icon_button("NextBike", "icon-next", [G("LerpNext")], (-170,-60), (90,90), id="nextBike"),
 ] + bike_panels + [
     # First-run tutorial hints, in the order the player meets them; every dialog draws above them.
     garage_hint("GiftHint", "inappTutorial", "A present for you: tap FREE COINS", "shop", (-70,-330), (1,1), 180),

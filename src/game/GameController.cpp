@@ -126,6 +126,7 @@ void GameController::fail() {
       panel->setActive(false);
     } else if (!panel->activeSelf()) {
       panel->setActive(true);
+      if (auto* u = ui.get()) u->setActive(false);  // the ride is over; its controls go
       if (auto* a = adManager(engine())) {
         a->Levelcomplete();
         a->showRectBanner();
@@ -155,6 +156,8 @@ void GameController::pause() {
   playOnce(pause_sound);
   engineSounds(false);
   time().timeScale = kNearlyStopped;
+  // The ride controls make way for the pause menu and the banner's place below it.
+  if (auto* u = ui.get()) u->setActive(false);
   if (main_menu.size() > 2)
     if (auto* p = main_menu[2].get()) p->setActive(true);
 }
@@ -164,6 +167,7 @@ void GameController::resume() {
   playOnce(btn);
   time().timeScale = 1.0f;
   if (auto* a = adManager(engine())) a->hideRectBanner();
+  if (auto* u = ui.get()) u->setActive(true);
   if (main_menu.size() > 2)
     if (auto* p = main_menu[2].get()) p->setActive(false);
 }

@@ -139,9 +139,24 @@ FocusGroup* topFocusGroup(Engine& engine) {
   return top;
 }
 
+void FocusRegistry::adopt(Scene& scene) {
+  // Groups shown while the scene was being built came before its UI system: take them in once.
+  if (adopted) return;
+  adopted = true;
+  for (FocusGroup* g : scene.findObjectsOfType<FocusGroup>())
+    if (std::find_if(groups.begin(), groups.end(), [g](auto& r) { return r.get() == g; }) == groups.end())
+      groups.push_back(Ref<FocusGroup>(g));
+  for (FocusHint* h : scene.findObjectsOfType<FocusHint>())
+    if (std::find_if(hints.begin(), hints.end(), [h](auto& r) { return r.get() == h; }) == hints.end())
+      hints.push_back(Ref<FocusHint>(h));
+  ++changes;
+}
+
 void updateFocus(Engine& engine, Scene& scene) {
   auto* sys = scene.system<UiEventSystem>();
   if (!sys) return;
+  sys->focus.adopt(scene);
+  if (FocusRegistry* p = registryOf(engine.persistent())) p->adopt(engine.persistent());
   UiEventSystem::FocusState& st = sys->focusState;
   Input& in = engine.input();
   long changes = sys->focus.changes;

@@ -46,6 +46,10 @@ struct FocusRegistry {
   std::vector<Ref<FocusGroup>> groups;
   std::vector<Ref<FocusHint>> hints;
   long changes = 0;  ///< bumped whenever a group or hint comes or goes
+  bool adopted = false;
+
+  /// Takes in the groups and hints already shown when the scene's UI system arrived.
+  void adopt(Scene& scene);
 };
 
 /// Moves the focus for this frame's keys. `scene` is the loaded scene; the persistent one
