@@ -164,7 +164,8 @@ level_panel = obj("LevelPanel", [rect(stretch=True), focus(*["level%d" % n for n
 quit_panel = obj("QuitPanel", [rect(stretch=True)], [
     modal("Dialog", None, "QUIT", "Do you really want to leave?", [
         text_button("Yes", "YES", [M("yes")], (-150,-110), (240,84), color="#c0392b"),
-        text_button("No", "NO", [M("no")], (150,-110), (240,84), color="#27ae60", id="quitNo", key="Escape")],
+        # Escape here is the menu's own back key (on once a first level has started).
+        text_button("No", "NO", [M("no")], (150,-110), (240,84), color="#27ae60", id="quitNo")],
         active=True, first=("quitNo",)),
 ], id="quitPanel", active=False)
 
