@@ -185,8 +185,8 @@ for k, (nm, color, spd, grip) in enumerate(BIKES):
                           {"type":"Slider","value":value*5,"minValue":0,"maxValue":50,"fillColor":"#ffd23f"}],
                    [label("Label", stat.upper(), (-160,0), (90,34), fs=24, align="right"),
                     obj("Plus", [rect((135,0),(30,30)), img("icon-plus", raycast=False)]),
-                    obj("Coin", [rect((168,0),(26,26)), img("icon-coin", raycast=False)]),
-                    label("Price", str(UPGRADE_PRICE), (196,0), (44,34), fs=22, bold=True, color="#ffd23f")])
+                    obj("Coin", [rect((164,0),(24,24)), img("icon-coin", raycast=False)]),
+                    label("Price", str(UPGRADE_PRICE), (200,0), (40,34), fs=20, bold=True, color="#ffd23f")])
     bike_panels.append(obj("Bike%dPanel" % n, [rect((-380,-40),(420,400), anchor=(1,0.5)), img("", "#0d1b2ac0")], [
         label("Name", nm, (0,160), (380,60), fs=40, bold=True, color="#ffd23f"),
         obj("Price", [rect((0,105),(300,50))], [

@@ -29,6 +29,7 @@ void GameController::win() {
     }
     if (panel->activeSelf()) continue;
     panel->setActive(true);
+    if (auto* t = finishTimeText.get(); t && finishTime >= 0.0f) t->text = "TIME " + clockText(finishTime);
     if (sky::GameObject* s = engine().findWithTag("sound")) s->setActive(false);
     level_complete();
     if (auto* a = ads::AdsManager::live(engine())) {
