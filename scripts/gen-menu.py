@@ -95,6 +95,30 @@ def hint(name, id, t, pos, arrow_pos, target, arrow_rot=0):
             label("Label", t, (0,0), (540,100), fs=30, color="#ffd23f")]),
     ], id=id, active=False)
 
+O = lambda op: bind("options","OptionsPanel",op)
+
+def options_dialog():
+    def row(name, caption, y, value_id, binds, minus=None):
+        ch = [label("Caption", caption, (-150,y), (260,56), fs=30, bold=True, align="right"),
+              text_button(name, "", binds, (140,y), (240,60), color="#2e86de", fs=30)]
+        ch[1]["children"][0]["id"] = value_id
+        if minus:
+            ch[1]["components"][0] = rect((170,y),(180,60))
+            ch[1]["children"][0]["components"][0] = rect((0,0),(180,60))
+            ch.append(text_button(name + "Down", "-", minus, (40,y), (60,60), color="#2e86de", fs=34))
+        return ch
+    rows = (row("Window", "WINDOW", 80, "optWindow", [O("toggleWindow")]) +
+            row("Scale", "RENDER SCALE", 5, "optScale", [O("nextScale")]) +
+            row("Volume", "VOLUME", -70, "optVolume", [O("volumeUp")], minus=[O("volumeDown")]))
+    d = modal("OptionsPanel", "optionsPanel", "OPTIONS", "", rows + [
+        text_button("Close", "CLOSE", [O("close")], (0,-150), (240,64), color="#27ae60", key="Escape")],
+        size=(640,400), first=("optionsWindow",))
+    box = d["children"][0]
+    box["children"] = [c for c in box["children"] if c["name"] != "Body"]  # rows instead of a line
+    for c in box["children"]:
+        if c["name"] == "Window": c["id"] = "optionsWindow"
+    return d
+
 # ---------------- main panel ----------------
 main_panel = obj("MainPanel", [rect(stretch=True), focus("play")], [
     backdrop(),
@@ -117,6 +141,8 @@ main_panel = obj("MainPanel", [rect(stretch=True), focus("play")], [
     icon_button("More", "icon-more", [M("more")], (240,110), (90,90), anchor=(0.5,0), caption="MORE GAMES"),
     icon_button("Privacy", "icon-privacy", [M("privcy_")], (400,110), (90,90), anchor=(0.5,0), caption="PRIVACY"),
     icon_button("Quit", "icon-quit", [M("quit")], (70,-70), (90,90), anchor=(0,1)),
+    icon_button("Options", "icon-settings", [O("open")], (70,-190), (90,90), anchor=(0,1)),
+    options_dialog(),
     modal("DailyRewardPanel", "dailyReward", "DAILY REWARD", "Come back every day: here are 30 coins!",
           [text_button("Claim", "CLAIM +30", [M("ok_dailyreward")], (0,-110), (300,84), color="#27ae60")]),
 ], id="mainPanel")
@@ -366,6 +392,8 @@ scene = {
     obj("Main Camera", [{"type":"Camera"}], id="camera", position=[0.9, 1.5, -4.2], rotation=[10, 0, 0]),
     garage_world, menu_ctrl, garage_ctrl, canvas,
     obj("Links", [{"type":"SceneLink"}], id="links"),
+    obj("Options", [{"type":"OptionsPanel","panel":"optionsPanel","windowText":"optWindow","scaleText":"optScale",
+                     "volumeText":"optVolume","volumeStep":10}], id="options"),
     {"template": "ads/ad_manager"},
     {"template": "ads/second_network"},
   ]

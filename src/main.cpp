@@ -5,6 +5,7 @@
 #include "game/GameController.h"
 #include "game/level_start.h"
 #include "game/register_game.h"
+#include "menu/OptionsPanel.h"
 #include "menu/house_ad_news.h"
 #include "menu/register_menu.h"
 #include "platform/ads/local_ad_config.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   };
   hooks.install = [](sky::Engine& engine, const sky::AppOptions& opts) {
     installAudio(engine, opts);
+    menu::applyStoredOptions(engine);  // the player's volume, before any scene makes a sound
     // Course pieces collide with the same triangles they are drawn with.
     sky::installPhysics(engine, [](std::string_view mesh, const std::vector<float>& params, sky::CollisionMesh& out) {
       return sky::courseCollisionTriangles(mesh, params, out.vertices, out.indices);

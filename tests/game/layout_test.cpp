@@ -165,7 +165,7 @@ TEST_F(LayoutTest, MenuPanelsKeepClearOfBannersHintsAndEachOther) {
       panel("MainPanel"), panel("LevelPanel"), panel("LevelPanel", {c + "LevelPanel/Pages/Page1/LevelHint"}),
       panel("GaragePanel"), panel("GaragePanel", {g + "GiftHint"}), panel("GaragePanel", {g + "BuyHint"}),
       panel("GaragePanel", {g + "RideHint"}), panel("Loading"),
-      dialog(c + "MainPanel/DailyRewardPanel"), dialog(c + "QuitPanel/Dialog"),
+      dialog(c + "MainPanel/DailyRewardPanel"), dialog(c + "MainPanel/OptionsPanel"), dialog(c + "QuitPanel/Dialog"),
       dialog(g + "ConfirmPanel"), dialog(g + "ConfirmPanel", {g + "ConfirmPanel/YesHint"}), dialog(g + "NotCoinsPanel"),
       dialog(g + "Bike1Bought"), dialog(g + "Bike4Bought"), dialog(g + "GiftPanel"), dialog(g + "RewardPanel"),
       dialog(c + "ScoreScreens/Leaderboard"), dialog(c + "ScoreScreens/Achievements"),
