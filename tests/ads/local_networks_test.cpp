@@ -20,7 +20,7 @@ namespace {
 constexpr int kMaxFrames = 5000;  // bound on waiting for the worker; far above what a load takes
 
 struct LocalTest : AdsFixture {
-  sky::LocalAdConfig config{.loadDelaySeconds = 0.0f, .fillRate = 1.0f, .videoSeconds = 0.5f, .seed = 7};
+  sky::LocalAdConfig config{.loadDelaySeconds = 0.0f, .fillRate = 1.0f, .videoSeconds = 0.5f, .seed = 7, .content = nullptr};
 
   /// Runs frames until `done` holds (the worker needs real time); false if it never does.
   template <class F>
