@@ -107,12 +107,13 @@ def options_dialog():
             ch[1]["children"][0]["components"][0] = rect((0,0),(180,60))
             ch.append(text_button(name + "Down", "-", minus, (40,y), (60,60), color="#2e86de", fs=34))
         return ch
-    rows = (row("Window", "WINDOW", 80, "optWindow", [O("toggleWindow")]) +
-            row("Scale", "RENDER SCALE", 5, "optScale", [O("nextScale")]) +
-            row("Volume", "VOLUME", -70, "optVolume", [O("volumeUp")], minus=[O("volumeDown")]))
+    rows = (row("Window", "WINDOW", 95, "optWindow", [O("toggleWindow")]) +
+            row("Scale", "RENDER SCALE", 30, "optScale", [O("nextScale")]) +
+            row("Volume", "VOLUME", -35, "optVolume", [O("volumeUp")], minus=[O("volumeDown")]) +
+            row("FrameTime", "FRAME TIME", -100, "optFrameTime", [O("toggleFrameTime")]))
     d = modal("OptionsPanel", "optionsPanel", "OPTIONS", "", rows + [
-        text_button("Close", "CLOSE", [O("close")], (0,-150), (240,64), color="#27ae60", key="Escape")],
-        size=(640,400), first=("optionsWindow",))
+        text_button("Close", "CLOSE", [O("close")], (0,-175), (240,56), color="#27ae60", key="Escape")],
+        size=(640,480), first=("optionsWindow",))
     box = d["children"][0]
     box["children"] = [c for c in box["children"] if c["name"] != "Body"]  # rows instead of a line
     for c in box["children"]:
@@ -393,7 +394,7 @@ scene = {
     garage_world, menu_ctrl, garage_ctrl, canvas,
     obj("Links", [{"type":"SceneLink"}], id="links"),
     obj("Options", [{"type":"OptionsPanel","panel":"optionsPanel","windowText":"optWindow","scaleText":"optScale",
-                     "volumeText":"optVolume","volumeStep":10}], id="options"),
+                     "volumeText":"optVolume","frameTimeText":"optFrameTime","volumeStep":10}], id="options"),
     {"template": "ads/ad_manager"},
     {"template": "ads/second_network"},
   ]

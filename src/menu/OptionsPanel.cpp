@@ -46,6 +46,11 @@ void OptionsPanel::nextScale() {
 void OptionsPanel::volumeUp() { setVolume(volumePercent(engine()) + volumeStep); }
 void OptionsPanel::volumeDown() { setVolume(volumePercent(engine()) - volumeStep); }
 
+void OptionsPanel::toggleFrameTime() {
+  prefs().setInt(sky::kOptionShowFrameTimeKey, prefs().getInt(sky::kOptionShowFrameTimeKey) == 1 ? 0 : 1);
+  show();
+}
+
 void OptionsPanel::setVolume(int percent) {
   prefs().setInt(sky::kOptionMasterVolumeKey, std::clamp(percent, 0, 100));
   applyStoredOptions(engine());
@@ -60,6 +65,7 @@ void OptionsPanel::show() {
     t->text = s == 0 ? "AUTO" : std::to_string(s) + " %";
   }
   if (auto* t = volumeText.get()) t->text = std::to_string(volumePercent(engine())) + " %";
+  if (auto* t = frameTimeText.get()) t->text = prefs().getInt(sky::kOptionShowFrameTimeKey) == 1 ? "ON" : "OFF";
 }
 
 }  // namespace menu

@@ -1,5 +1,6 @@
 #pragma once
-// The options panel of the main menu: window mode, render scale and master volume. Each choice
+// The options panel of the main menu: window mode, render scale, master volume and the
+// frame-time readout. Each choice
 // is stored at once under the options keys (platform/core/options.h) and applied: the volume
 // here, the window and the render scale by the window frontend, which follows the store.
 #include "platform/core/behaviour.h"
@@ -13,6 +14,7 @@ class OptionsPanel : public sky::Behaviour {
   sky::Ref<sky::Text> windowText;     ///< "WINDOWED" / "FULL SCREEN"
   sky::Ref<sky::Text> scaleText;      ///< "AUTO", "100 %", ...
   sky::Ref<sky::Text> volumeText;     ///< "80 %"
+  sky::Ref<sky::Text> frameTimeText;  ///< "ON" / "OFF"
   int volumeStep = 10;                ///< percent per press of - or +
 
   void Start() override;
@@ -24,19 +26,23 @@ class OptionsPanel : public sky::Behaviour {
   void nextScale();
   void volumeUp();
   void volumeDown();
+  /// Shows or hides the frame-time readout.
+  void toggleFrameTime();
 
   static void reflect(sky::Reflect<OptionsPanel>& r) {
     r.field("panel", &OptionsPanel::panel)
         .field("windowText", &OptionsPanel::windowText)
         .field("scaleText", &OptionsPanel::scaleText)
         .field("volumeText", &OptionsPanel::volumeText)
+        .field("frameTimeText", &OptionsPanel::frameTimeText)
         .field("volumeStep", &OptionsPanel::volumeStep)
         .op("open", &OptionsPanel::open)
         .op("close", &OptionsPanel::close)
         .op("toggleWindow", &OptionsPanel::toggleWindow)
         .op("nextScale", &OptionsPanel::nextScale)
         .op("volumeUp", &OptionsPanel::volumeUp)
-        .op("volumeDown", &OptionsPanel::volumeDown);
+        .op("volumeDown", &OptionsPanel::volumeDown)
+        .op("toggleFrameTime", &OptionsPanel::toggleFrameTime);
   }
 
  private:

@@ -227,12 +227,15 @@ TEST_F(MenuScene, OptionsAreStoredAndReappliedOnTheNextStart) {
   EXPECT_EQ(text("Window"), "WINDOWED");
   EXPECT_EQ(text("Scale"), "AUTO");
   EXPECT_EQ(text("Volume"), "100 %");
+  EXPECT_EQ(text("FrameTime"), "OFF");
   click(o + "Window");
   click(o + "Scale");
   click(o + "Scale");
   for (int k = 0; k < 3; ++k) click(o + "VolumeDown");
   click(o + "Volume");
+  click(o + "FrameTime");
   EXPECT_EQ(prefs->getString("options.window"), "fullscreen");
+  EXPECT_EQ(prefs->getInt("options.showFrameTime"), 1);
   EXPECT_EQ(prefs->getString("options.renderScale"), "75");
   EXPECT_EQ(prefs->getInt("options.masterVolume"), 80);
   auto& audio = static_cast<sky::SilentAudioBackend&>(engine->audio());
@@ -253,6 +256,7 @@ TEST_F(MenuScene, OptionsAreStoredAndReappliedOnTheNextStart) {
   EXPECT_EQ(text("Window"), "FULL SCREEN");
   EXPECT_EQ(text("Scale"), "75 %");
   EXPECT_EQ(text("Volume"), "80 %");
+  EXPECT_EQ(text("FrameTime"), "ON");
   // Scale goes round: 75 -> 50 -> auto.
   click(o + "Scale");
   click(o + "Scale");

@@ -82,6 +82,13 @@ std::vector<PictureCase> cases() {
         {"buy button", 800, 550, 80, 25, {0x27, 0xae, 0x60}, 30, 200},
         {"focus ring on FREE COINS", 1210, 150, 50, 4, {0xff, 0xdb, 0x40}, 40, 20}},
        {}},
+      // The options at 4:3 with the frame-time readout switched on (the window follows the store).
+      {"options_4x3", "", "scenes/menu.json",
+       "wait-active Canvas/MainPanel 60\nframes 5\nclick Canvas/MainPanel/Options\n"
+       "click Canvas/MainPanel/OptionsPanel/Box/FrameTime\nframes 40\n",
+       {{"title OPTIONS", 512, 232, 100, 20, kTitleYellow},
+        {"frame time readout", 960, 750, 56, 10, {0xff, 0xff, 0xff}, 60, 20}},
+       {}, 1024, 768},
       // The garage at 19.5:9 and 4:3: the right column follows the screen's edge.
       {"garage_19x9", "", "scenes/menu.json",
        "wait-active Canvas/MainPanel 60\nframes 5\nclick Canvas/MainPanel/Play\nclick Canvas/LevelPanel/Pages/Page1/Level1\nframes 20\n",

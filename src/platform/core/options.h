@@ -15,6 +15,8 @@ inline constexpr const char* kOptionWindowHeightKey = "options.windowHeight";
 inline constexpr const char* kOptionRenderScaleKey = "options.renderScale";
 /// Master volume, 0..100 percent (int); absent = 100.
 inline constexpr const char* kOptionMasterVolumeKey = "options.masterVolume";
+/// 1 shows the frame time in the bottom-right corner (int); absent or 0 = hidden.
+inline constexpr const char* kOptionShowFrameTimeKey = "options.showFrameTime";
 
 /// Stored master volume as a gain 0..1.
 float storedMasterVolume(Engine& engine);

@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 
@@ -258,6 +259,14 @@ void UiRenderer::draw(Engine& engine, glm::ivec2 size) {
   std::stable_sort(canvases_.begin(), canvases_.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   for (Canvas* c : canvases_) drawTree(c->gameObject(), screen, scale, 1.0f);
   drawGuiCommands(engine);
+  if (showFrameTime_) {
+    const float ms = engine.time().unscaledDeltaTime * 1000.0f;
+    frameMs_ = frameMs_ <= 0.0f ? ms : frameMs_ + (ms - frameMs_) * 0.03f;
+    char line[32];
+    std::snprintf(line, sizeof line, "%.1f ms", frameMs_);
+    const glm::vec2 max{float(size.x) - 8.0f * scale, float(size.y) - 4.0f * scale};
+    text(*list_, true, 20.0f * scale, max - glm::vec2(160, 28) * scale, max, 2, {1, 1, 1, 0.85f}, line);
+  }
   ImGui::Render();
   gl_.draw(*ImGui::GetDrawData(), size.x, size.y);
   list_ = nullptr;

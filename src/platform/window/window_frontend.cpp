@@ -47,6 +47,7 @@ class WindowFrontend final : public Frontend {
     engine.setRenderer(renderer_.get());
     PrefStore& prefs = engine.prefs();
     renderScaleOption_ = storedRenderScale(engine);
+    renderer_->setShowFrameTime(prefs.getInt(kOptionShowFrameTimeKey) == 1);
     if (renderScaleOption_ > 0) {
       renderer_->setRenderScale(renderScaleOption_ / 100.0f);  // the player's choice beats the probe
       probeScale_ = false;
@@ -136,6 +137,7 @@ class WindowFrontend final : public Frontend {
     PrefStore& prefs = engine.prefs();
     if (prefs.hasKey(kOptionWindowKey) && (prefs.getString(kOptionWindowKey) == "fullscreen") != window_->fullscreen())
       window_->toggleFullscreen();
+    renderer_->setShowFrameTime(prefs.getInt(kOptionShowFrameTimeKey) == 1);
     const int scale = storedRenderScale(engine);
     if (scale == renderScaleOption_) return;
     renderScaleOption_ = scale;
