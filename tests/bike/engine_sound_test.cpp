@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "audio/signal.h"
+#include "bike/LandingSound.h"
 #include "platform/audio/openal_backend.h"
 #include "platform/audio/synth.h"
 #include "platform/core/audio_source.h"
@@ -100,6 +101,33 @@ TEST_F(EngineSoundTest, PitchFollowsTheRevsAndTheMixNeverClips) {
   EXPECT_GT(peak, -30.0f) << "the ride is all but silent";
   std::printf("ride mix peak %.2f dBFS, %d of %d pitch windows within 12 %% of 40 Hz x pitch\n", peak, matched,
               measured);
+}
+
+}  // namespace
+
+namespace {
+
+// A drop from a height thumps on touch-down, louder from higher up; standing still is silent.
+TEST_F(EngineSoundTest, ALandingThumpsByItsHeight) {
+  auto* land = bike->bikeSounds.lowCrash->gameObject().parent()->findChild("Land")->getComponent<sky::AudioSource>();
+  ASSERT_NE(land, nullptr);
+  auto* thump = bike->gameObject().getComponent<bike::LandingSound>();
+  ASSERT_NE(thump, nullptr);
+  record(1.5f);  // settle on the ground
+  EXPECT_FALSE(land->isPlaying()) << "no thump without a landing";
+  float previous = 0.0f;
+  for (float height : {1.2f, 2.2f}) {
+    SCOPED_TRACE(height);
+    const glm::vec3 at = root().position();
+    place(at + glm::vec3(0, height, 0));
+    bool thumped = false;
+    record(1.5f, [&] { thumped = thumped || land->isPlaying(); });
+    EXPECT_TRUE(thumped);
+    const float loud = thump->lastVolume();
+    EXPECT_GT(loud, previous) << "a higher drop lands harder";
+    previous = loud;
+  }
+  EXPECT_LT(skytest::peakDbfs(rec.mix), -1.0f);
 }
 
 }  // namespace
