@@ -76,17 +76,33 @@ std::vector<PictureCase> cases() {
         {"HUD clock", 640, 50, 80, 20, {0xff, 0xff, 0xff}, 30},
         {"sky above the course", 640, 110, 400, 20, {0x60, 0x8c, 0xd0}, 60, 500}},
        {}, 1280, 720, "--level 1"},
+      // Three bikes on their stands, told apart by the parts only each of them has (probes
+      // sampled from the drawn stands): bike 1's red engine, bike 3's bare grey engine under a
+      // dirt bike's frame, bike 5's purple tank.
       {"garage", "", "scenes/menu.json",
        "wait 3.6\nclick Canvas/MainPanel/Play\nclick Canvas/LevelPanel/Pages/Page1/Level1\nframes 20\n",
        {{"title GARAGE", 640, 60, 150, 30, kTitleYellow},
-        {"buy button", 900, 550, 120, 25, {0x27, 0xae, 0x60}, 30, 200}},
+        {"buy button", 900, 550, 120, 25, {0x27, 0xae, 0x60}, 30, 200},
+        {"street bike's red engine", 520, 378, 20, 13, {71, 27, 22}, 20, 300}},
        {}},
+      {"garage_bike3", "", "scenes/menu.json",
+       "wait 3.6\nclick Canvas/MainPanel/Play\nclick Canvas/LevelPanel/Pages/Page1/Level1\nframes 5\n"
+       "click Canvas/GaragePanel/NextBike\nwait 1.5\nclick Canvas/GaragePanel/NextBike\nwait 4\n",
+       {{"dirt bike's grey engine", 530, 378, 30, 17, {105, 111, 121}, 20, 600}}, {}},
+      {"garage_bike5", "", "scenes/menu.json",
+       "wait 3.6\nclick Canvas/MainPanel/Play\nclick Canvas/LevelPanel/Pages/Page1/Level1\nframes 5\n"
+       "click Canvas/GaragePanel/NextBike\nwait 1.5\nclick Canvas/GaragePanel/NextBike\nwait 1.5\n"
+       "click Canvas/GaragePanel/NextBike\nwait 1.5\nclick Canvas/GaragePanel/NextBike\nwait 4\n",
+       {{"streetfighter's purple tank", 550, 287, 30, 12, {50, 28, 63}, 20, 300}}, {}},
       // The ride to the finish: the full-screen ad of the finish is closed, and the win panel's
       // buttons show 1.5 s after the coins are counted.
       {"win_panel", "", "scenes/gameplay.json", "key down Up\nwait-active HouseVideoAd/Backdrop/Close 40\nclick HouseVideoAd/Backdrop/Close\n"
        "wait-active Canvas/WinPanel/WinButtons 20\nframes 5\n",
        {{"title LEVEL COMPLETE", 640, 160, 220, 25, {0xff, 0xff, 0xff}, 30},
         {"coin icon", 550, 320, 25, 25, {0xff, 0xcc, 0x33}, 50},
+        {"middle star", 640, 232, 25, 20, {0xff, 0xcc, 0x33}, 30, 600},
+        {"left star", 530, 247, 18, 14, {0xff, 0xcc, 0x33}, 30, 300},
+        {"right star", 750, 247, 18, 14, {0xff, 0xcc, 0x33}, 30, 300},
         {"home button", 860, 510, 30, 30, {0xff, 0xff, 0xff}, 30}},
        {}, 1280, 720, "--level 1"},
       {"lit_scene", lit.c_str(), "scenes/lit.json", "frames 20\n",
