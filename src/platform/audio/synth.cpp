@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace sky::synth {
@@ -65,16 +66,44 @@ template <class Fn>
 void addWrapped(std::vector<float>& loop, float start, float length, Fn&& sound) {
   const int n = static_cast<int>(loop.size());
   if (n == 0) return;
-  const int first = samplesFor(start);
   const int count = samplesFor(length);
+  int at = samplesFor(start) % n;
+  if (at < 0) at += n;
   for (int i = 0; i < count; ++i) {
-    int at = (first + i) % n;
-    if (at < 0) at += n;
     loop[at] += sound(timeOf(i));
+    if (++at == n) at = 0;
   }
 }
 
 float midiHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+
+// Table-driven sine and decay for the music, which needs tens of millions of them at start-up:
+// linear interpolation over 4096 steps is far below what 16-bit playback can show.
+constexpr int kTableSteps = 4096;
+constexpr float kDecayRange = 16.0f;  // exp(-x) is tabled for x in 0..16 (below 1e-7 past it)
+
+float sineCycles(float cycles) {
+  static const std::vector<float> table = [] {
+    std::vector<float> t(kTableSteps + 1);
+    for (int i = 0; i <= kTableSteps; ++i) t[i] = std::sin(kTwoPi * static_cast<float>(i) / kTableSteps);
+    return t;
+  }();
+  const float x = (cycles - std::floor(cycles)) * kTableSteps;
+  const int i = std::min(static_cast<int>(x), kTableSteps - 1);
+  return table[i] + (table[i + 1] - table[i]) * (x - static_cast<float>(i));
+}
+
+float decay(float x) {  // exp(-x) for x >= 0
+  static const std::vector<float> table = [] {
+    std::vector<float> t(kTableSteps + 1);
+    for (int i = 0; i <= kTableSteps; ++i) t[i] = std::exp(-kDecayRange * static_cast<float>(i) / kTableSteps);
+    return t;
+  }();
+  if (x >= kDecayRange) return 0.0f;
+  const float at = std::max(x, 0.0f) / kDecayRange * kTableSteps;
+  const int i = std::min(static_cast<int>(at), kTableSteps - 1);
+  return table[i] + (table[i + 1] - table[i]) * (at - static_cast<float>(i));
+}
 
 }  // namespace
 
@@ -123,7 +152,23 @@ std::vector<float> music(const MusicTrack& m) {
   Dice dice(m.seed);
   const auto hiss = unitNoise({.lowHz = 5000.0f, .highHz = 12000.0f, .seed = m.seed * 13 + 1}, 0.1f);
   const auto rattle = unitNoise({.lowHz = 800.0f, .highHz = 7000.0f, .seed = m.seed * 17 + 5}, 0.25f);
-  auto noiseAt = [](const std::vector<float>& n, float t) { return n[std::min(n.size() - 1, static_cast<size_t>(samplesFor(t)))]; };
+
+  // A loop repeats the same few notes many times: each distinct note is rendered once and
+  // stamped in wherever it plays (start-up builds every clip, so this matters).
+  std::map<std::pair<int, float>, std::vector<float>> notes;  // (instrument, pitch) -> samples
+  auto note = [&](int instrument, float key, float length, auto&& sound) -> const std::vector<float>& {
+    auto [it, fresh] = notes.try_emplace({instrument, key});
+    if (fresh) {
+      it->second.resize(samplesFor(length));
+      for (size_t i = 0; i < it->second.size(); ++i) it->second[i] = sound(timeOf(static_cast<int>(i)));
+    }
+    return it->second;
+  };
+  auto stamp = [&](float start, const std::vector<float>& v, float gain) {
+    addWrapped(s, start, static_cast<float>(v.size()) / kSampleRate,
+               [&, i = size_t{0}](float) mutable { return gain * v[std::min(i++, v.size() - 1)]; });
+  };
+  enum { kPad, kBass, kArp, kKick, kSnare, kHat };
 
   for (int b = 0; b < m.bars; ++b) {
     const int c = b % 4;
@@ -135,51 +180,50 @@ std::vector<float> music(const MusicTrack& m) {
     // Pad: the triad held for the bar, soft attack and release, a slow shimmer.
     for (float step : triad) {
       const float hz = midiHz(chordRoot + step);
-      addWrapped(s, barStart, bar + 0.3f, [&](float t) {
-        const float env = std::min(1.0f, t / 0.25f) * (t > bar ? std::exp(-(t - bar) / 0.1f) : 1.0f);
-        return m.pad * 0.12f * env * (std::sin(kTwoPi * hz * t) + 0.25f * std::sin(kTwoPi * 2.003f * hz * t));
-      });
+      stamp(barStart, note(kPad, hz, bar + 0.3f, [&](float t) {
+              const float env = std::min(1.0f, t / 0.25f) * (t > bar ? decay((t - bar) / 0.1f) : 1.0f);
+              return m.pad * 0.12f * env * (sineCycles(hz * t) + 0.25f * sineCycles(2.003f * hz * t));
+            }), 1.0f);
     }
     // Bass: eighth notes on the chord root, an octave jump on the last of each beat pair.
     for (int e = 0; e < 8; ++e) {
       const float hz = midiHz(chordRoot - 24.0f + (e % 4 == 3 ? 12.0f : 0.0f));
-      addWrapped(s, barStart + beat * 0.5f * static_cast<float>(e), beat * 0.5f, [&](float t) {
-        float wave = 0.0f;
-        for (int k = 1; k <= 5; ++k) wave += std::sin(kTwoPi * static_cast<float>(k) * hz * t) / static_cast<float>(k);
-        return 0.32f * attack(t) * std::exp(-t / 0.16f) * wave;
-      });
+      stamp(barStart + beat * 0.5f * static_cast<float>(e), note(kBass, hz, beat * 0.5f, [&](float t) {
+              float wave = 0.0f;
+              for (int k = 1; k <= 5; ++k) wave += sineCycles(static_cast<float>(k) * hz * t) / static_cast<float>(k);
+              return 0.32f * attack(t) * decay(t / 0.16f) * wave;
+            }), 1.0f);
     }
     // Arpeggio: chord tones an octave up, plucked.
-    const int notes = 4 * m.arpeggioStep;
-    for (int a = 0; a < notes && m.arpeggio > 0.0f; ++a) {
+    const int count = 4 * m.arpeggioStep;
+    for (int a = 0; a < count && m.arpeggio > 0.0f; ++a) {
       const int pattern[4] = {0, 1, 2, 1};
-      const float note = chordRoot + 12.0f + triad[pattern[a % 4]] + (a % 8 >= 4 ? 12.0f : 0.0f);
-      const float hz = midiHz(note);
+      const float hz = midiHz(chordRoot + 12.0f + triad[pattern[a % 4]] + (a % 8 >= 4 ? 12.0f : 0.0f));
       const float accent = a % m.arpeggioStep == 0 ? 1.0f : 0.7f;
-      addWrapped(s, barStart + beat / static_cast<float>(m.arpeggioStep) * static_cast<float>(a), 0.25f, [&](float t) {
-        return m.arpeggio * 0.13f * accent * attack(t) * std::exp(-t / 0.07f) * std::tanh(2.0f * std::sin(kTwoPi * hz * t));
-      });
+      stamp(barStart + beat / static_cast<float>(m.arpeggioStep) * static_cast<float>(a), note(kArp, hz, 0.25f, [&](float t) {
+              return m.arpeggio * 0.13f * attack(t) * decay(t / 0.07f) * std::tanh(2.0f * sineCycles(hz * t));
+            }), accent);
     }
     if (m.drums <= 0.0f) continue;
+    const auto& kick = note(kKick, 0.0f, 0.3f, [&](float t) {
+      const float phase = 45.0f * t + (110.0f / 25.0f) * (1.0f - decay(t * 25.0f));  // a falling sine
+      return m.drums * 0.55f * attack(t) * decay(t / 0.12f) * sineCycles(phase);
+    });
+    const auto& snare = note(kSnare, 0.0f, 0.25f, [&](float t) {
+      const float n = rattle[std::min(rattle.size() - 1, static_cast<size_t>(samplesFor(t)))];
+      return m.drums * attack(t) * (0.3f * n * decay(t / 0.07f) + 0.15f * sineCycles(190.0f * t) * decay(t / 0.05f));
+    });
+    const auto& hat = note(kHat, 0.0f, 0.06f, [&](float t) {
+      const float n = hiss[std::min(hiss.size() - 1, static_cast<size_t>(samplesFor(t)))];
+      return m.drums * attack(t) * decay(t / 0.015f) * n;
+    });
     for (int q = 0; q < 4; ++q) {
       const float at = barStart + beat * static_cast<float>(q);
-      // Kick on every beat: a falling sine.
-      addWrapped(s, at, 0.3f, [&](float t) {
-        const float phase = kTwoPi * (45.0f * t + (110.0f / 25.0f) * (1.0f - std::exp(-t * 25.0f)));
-        return m.drums * 0.55f * attack(t) * std::exp(-t / 0.12f) * std::sin(phase);
-      });
-      // Snare on beats 2 and 4.
-      if (q % 2 == 1)
-        addWrapped(s, at, 0.25f, [&](float t) {
-          return m.drums * attack(t) *
-                 (0.3f * noiseAt(rattle, t) * std::exp(-t / 0.07f) + 0.15f * std::sin(kTwoPi * 190.0f * t) * std::exp(-t / 0.05f));
-        });
-      // Hats on the eighths, the off-beat ones a little louder, each a little different.
-      for (int h = 0; h < 2; ++h) {
-        const float level = (h == 1 ? 0.14f : 0.09f) * (0.85f + 0.3f * dice.next());
-        addWrapped(s, at + beat * 0.5f * static_cast<float>(h), 0.06f,
-                   [&](float t) { return m.drums * level * attack(t) * std::exp(-t / 0.015f) * noiseAt(hiss, t); });
-      }
+      stamp(at, kick, 1.0f);  // on every beat
+      if (q % 2 == 1) stamp(at, snare, 1.0f);  // on 2 and 4
+      // Hats on the eighths, the off-beat ones louder, each a little different.
+      for (int h = 0; h < 2; ++h)
+        stamp(at + beat * 0.5f * static_cast<float>(h), hat, (h == 1 ? 0.14f : 0.09f) * (0.85f + 0.3f * dice.next()));
     }
   }
   normalise(s);
