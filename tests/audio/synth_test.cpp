@@ -61,6 +61,7 @@ TEST(Synth, EngineLayersSoundAtTheirFundamental) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto s = c.make();
+    s.resize(kSampleRate / 2);  // half a second holds enough strokes
     // Searched from well below to well below the strokes' body ring, which is not the pitch.
     EXPECT_NEAR(skytest::fundamentalHz(s, kSampleRate, c.hz * 0.5f, c.hz * 2.2f), c.hz, c.hz * 0.05f);
   }
