@@ -384,8 +384,8 @@ scene = {
     obj("Main Camera", [{"type":"Camera"}], id="camera", position=[0.9, 1.5, -4.2], rotation=[10, 0, 0]),
     garage_world, menu_ctrl, garage_ctrl, canvas,
     obj("Links", [{"type":"SceneLink"}], id="links"),
-    obj("Music", [{"type":"AudioSource","loop":True,"volume":0.45},
-                  {"type":"MusicPlayer","music":"music","tracks":["music-menu"],"volume":0.45}], id="music"),
+    obj("Music", [{"type":"AudioSource","loop":True,"volume":0.8},
+                  {"type":"MusicPlayer","music":"music","tracks":["music-menu"],"volume":0.8}], id="music"),  # nothing plays over it but clicks
     {"template": "ads/ad_manager"},
     {"template": "ads/second_network"},
   ]
