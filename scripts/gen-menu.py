@@ -314,9 +314,9 @@ garage_panel = obj("GaragePanel", [rect(stretch=True),
         obj("Amount", [rect((30,0),(180,60)), text("0", 40, "#ffd23f", True)], id="coins")]),
     icon_button("Shop", "icon-gift", [M("inapp")], (-70,-200), (90,90), anchor=(1,1), caption="FREE COINS", cw=140, id="shop"),
     icon_button("Armor", "icon-shield", [G("Armor")], (70,-180), (80,80), anchor=(0,1), caption="ARMOR", cw=120),
-    # Beside the bike stand, clear of the information panel on the right and the banner's place.
-    icon_button("PrevBike", "icon-prev", [G("LerpPreviouse")], (-470,-60), (90,90), id="prevBike", interactable=False),
-    icon_button("NextBike", "icon-next", [G("LerpNext")], (-170,-60), (90,90), id="nextBike"),
+    # Either side under the bike stand, clear of the information panel and the banner's place.
+    icon_button("PrevBike", "icon-prev", [G("LerpPreviouse")], (-270,-170), (90,90), id="prevBike", interactable=False),
+    icon_button("NextBike", "icon-next", [G("LerpNext")], (10,-170), (90,90), id="nextBike"),
 ] + bike_panels + [
     # First-run tutorial hints, in the order the player meets them; every dialog draws above them.
     garage_hint("GiftHint", "inappTutorial", "A present for you: tap FREE COINS", "shop", (-70,-330), (1,1), 180),
