@@ -4,6 +4,7 @@
 #include "game/AttractRide.h"
 #include "game/InstantiateCars.h"
 #include "game/RecoveryOffer.h"
+#include "game/StarEffects.h"
 #include "game/course/checkpoint.h"
 #include "game/course/finish.h"
 #include "game/course/obstacles.h"
@@ -17,6 +18,8 @@ void registerGameTypes(sky::TypeRegistry& types) {
   types.add<LoadCars>("LoadCars");
   types.add<RecoveryOffer>("RecoveryOffer");
   types.add<AttractRide>("AttractRide");
+  types.add<StarSequence>("StarSequence");
+  types.add<StarShowcase>("StarShowcase");
   types.add<course::win>("win");
   types.add<course::fail>("fail");
   types.add<course::check_circls>("check_circls");

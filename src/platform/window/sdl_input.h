@@ -51,6 +51,7 @@ class SdlInput {
   SDL_JoystickID padId_ = -1;
   std::array<float, SDL_CONTROLLER_AXIS_MAX> axes_{};
   std::array<PadKey, SDL_CONTROLLER_BUTTON_MAX> buttonKeys_{};
+  std::array<PadKey, 2> menuKeys_{{{"PadA"}, {"PadB"}}};
 };
 
 }  // namespace sky
