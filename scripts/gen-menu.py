@@ -460,10 +460,10 @@ def attract_ride(panel):
         {"type": "AttractRide", "course": {"template": "courses/level04"},
          "bikes": [{"template": "bikes/bike%d" % n} for n in range(1, 8)],
          "courseAnchor": "attractCourse", "bikeAnchor": "attractBike", "view": "attractView",
-         "panel": "mainPanel", "courseYaw": 180}], [
+         "panel": "mainPanel", "sun": "attractSun", "courseYaw": 180}], [
         obj("CourseAnchor", [], id="attractCourse", position=at),
         obj("BikeAnchor", [], id="attractBike", position=[at[0], at[1] + 0.35, at[2]]),
-        obj("Sun", [{"type": "Light", "kind": "directional", "intensity": 1.0}], rotation=[50, -30, 0]),
+        obj("Sun", [{"type": "Light", "kind": "directional", "intensity": 1.0}], id="attractSun", rotation=[50, -30, 0]),
         obj("View", [{"type": "Camera", "fieldOfView": 60, "depth": 1}], id="attractView",
             position=[at[0], at[1] + 3, at[2] - 8]),
     ])

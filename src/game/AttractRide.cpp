@@ -19,6 +19,7 @@ void AttractRide::reflect(sky::Reflect<AttractRide>& r) {
       .field("bikeAnchor", &AttractRide::bikeAnchor)
       .field("view", &AttractRide::view)
       .field("panel", &AttractRide::panel)
+      .field("sun", &AttractRide::sun)
       .field("courseYaw", &AttractRide::courseYaw)
       .field("distance", &AttractRide::distance)
       .field("height", &AttractRide::height)
@@ -96,6 +97,8 @@ void AttractRide::LateUpdate() {
   sky::GameObject* p = panel.get();
   const bool shown = !p || p->activeInHierarchy();
   if (cam->enabled() != shown) cam->setEnabled(shown);
+  // A sun lights every scene object: off with the ride, so the garage keeps its own lighting.
+  if (sky::GameObject* light = sun.get(); light && light->activeSelf() != shown) light->setActive(shown);
   sky::GameObject* bike = ridden_.get();
   if (!bike || !shown) return;
   // Behind and above the bike, smoothed, looking a little ahead of it.

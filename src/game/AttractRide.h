@@ -19,6 +19,7 @@ class AttractRide : public sky::Behaviour {
   sky::Ref<sky::GameObject> bikeAnchor;          ///< where the bike starts
   sky::Ref<sky::GameObject> view;                ///< object with the backdrop's camera
   sky::Ref<sky::GameObject> panel;               ///< the camera draws while this panel is shown
+  sky::Ref<sky::GameObject> sun;                 ///< the ride's own light, on only while it is seen
   float courseYaw = 180.0f;                      ///< turn of the built course about y (degrees)
   float distance = 7.0f;                         ///< chase distance behind the bike (m)
   float height = 3.0f;                           ///< chase height above the bike (m)

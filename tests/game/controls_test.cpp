@@ -221,7 +221,7 @@ TEST_F(ControlsTest, MenuBackdropRidesItsCourseAndWritesNothing) {
   prefs->save();
   const auto before = prefs->all();
   game::AttractRide* ride = nullptr;
-  sky::GameObject *panel = nullptr, *view = nullptr, *bikeAt = nullptr;
+  sky::GameObject *panel = nullptr, *view = nullptr, *bikeAt = nullptr, *sun = nullptr;
   loadScene(
       [&](sky::Scene& s) {
         std::string err;
@@ -240,6 +240,8 @@ TEST_F(ControlsTest, MenuBackdropRidesItsCourseAndWritesNothing) {
         ride->bikeAnchor.reset(bikeAt);
         ride->view.reset(view);
         ride->panel.reset(panel);
+        sun = s.createObject("Sun");
+        ride->sun.reset(sun);
         ASSERT_EQ(err, "");
       },
       1);
@@ -253,6 +255,7 @@ TEST_F(ControlsTest, MenuBackdropRidesItsCourseAndWritesNothing) {
   panel->setActive(false);
   frames(1);
   EXPECT_FALSE(view->getComponent<sky::Camera>()->enabled()) << "other panels keep the menu's own camera";
+  EXPECT_FALSE(sun->activeSelf()) << "and the menu's own lighting";
   prefs->flush();
   EXPECT_EQ(prefs->all(), before);
 }
