@@ -35,10 +35,12 @@ class CommandLine : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // Runs the game from an unrelated folder with a private state folder, so nothing outside `dir` is written.
+  // Runs the game from an unrelated folder with a private state folder, so nothing outside `dir` is
+  // written; a command line wrongly taken as good would start the game, which the timeout ends.
   Outcome run(const std::string& args) {
-    const std::string cmd = "cd '" + dir.string() + "' && XDG_STATE_HOME='" + (dir / "state").string() + "' '" +
-                            SKY_BINARY + "' " + args + " > out.txt 2> err.txt";
+    const std::string cmd = "cd '" + dir.string() + "' && XDG_STATE_HOME='" + (dir / "state").string() +
+                            "' XDG_DATA_HOME='" + (dir / "data-home").string() + "' timeout 60 '" + SKY_BINARY +
+                            "' " + args + " > out.txt 2> err.txt";
     Outcome r;
     const int status = std::system(cmd.c_str());
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -58,13 +60,15 @@ TEST_F(CommandLine, BadValuesAreUsageErrorsOfOneLineNamingTheOptionAndItsRange) 
       {"--level 51", "--level 51: out of range, levels are 1..50"},
       {"--level -1", "--level -1: out of range, levels are 1..50"},
       {"--level 2147483647", "--level 2147483647: out of range, levels are 1..50"},
-      {"--level 99999999999", "--level"},
-      {"--level two", "--level"},
+      {"--level 99999999999", "--level = 99999999999; levels are 1..50"},
+      {"--level two", "--level = two; levels are 1..50"},
+      {"--level 1 --bike x", "--bike = x; bike indexes are 0..6"},
       {"--level 1 --bike -1", "--bike -1: out of range, bike indexes are 0..6"},
       {"--level 1 --bike 7", "--bike 7: out of range, bike indexes are 0..6"},
       {"--bike 3", "--bike needs --level"},
-      {"--frames -5", "--frames -5: out of range, must be 0 or more"},
-      {"--bench-frames 0", "--bench-frames 0: out of range, must be 1 or more"},
+      {"--frames -5", "--frames -5: out of range, frame counts are 0 or more"},
+      {"--frames 1.5", "--frames = 1.5; frame counts are 0 or more"},
+      {"--bench-frames 0", "--bench-frames 0: out of range, frame counts are 1 or more"},
       {"--size 1280", "--size \"1280\": expected WIDTHxHEIGHT"},
       {"--size 0x720", "--size \"0x720\": expected WIDTHxHEIGHT"},
       {"--windowed --fullscreen", "--windowed and --fullscreen exclude each other"},

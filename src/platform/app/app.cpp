@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <spdlog/spdlog.h>
@@ -37,8 +38,17 @@ constexpr float kHeadlessFrame = 1.0f / 60.0f;  // s; fixed so headless runs rep
 constexpr long kHeadlessDefaultFrames = 600;    // a headless run with no script stops after 10 s of game
 
 constexpr int kUsageError = 2;  // exit code of a bad command line
-constexpr int kFirstLevel = 1, kLastLevel = 50;
-constexpr int kFirstBike = 0, kLastBike = 6;
+// The numeric options' ranges, used by the checks and to explain a value that is no number.
+struct NumberRange {
+  const char* option;
+  long lo, hi;
+  const char* what;  // how the out-of-range line names the allowed values
+};
+constexpr NumberRange kLevels{"--level", 1, 50, "levels are 1..50"};
+constexpr NumberRange kBikes{"--bike", 0, 6, "bike indexes are 0..6"};
+constexpr NumberRange kFrames{"--frames", 0, LONG_MAX, "frame counts are 0 or more"};
+constexpr NumberRange kBenchFrames{"--bench-frames", 1, LONG_MAX, "frame counts are 1 or more"};
+constexpr NumberRange kRanges[] = {kLevels, kBikes, kFrames, kBenchFrames};
 
 constexpr const char* kHelpFooter = R"(Exit codes:
   0  success
@@ -83,14 +93,16 @@ void parseOptions(CLI::App& cli, AppOptions& o) {
 // naming the option and what it accepts.
 std::string validateOptions(const CLI::App& cli, const AppOptions& o) {
   auto given = [&cli](const char* name) { return cli.count(name) > 0; };
-  if (given("--level") && (o.level < kFirstLevel || o.level > kLastLevel))
-    return fmt::format("--level {}: out of range, levels are {}..{}", o.level, kFirstLevel, kLastLevel);
+  auto outside = [&](const NumberRange& r, long value) {
+    return given(r.option) && (value < r.lo || value > r.hi)
+               ? fmt::format("{} {}: out of range, {}", r.option, value, r.what)
+               : std::string();
+  };
+  if (auto bad = outside(kLevels, o.level); !bad.empty()) return bad;
   if (given("--bike") && !given("--level")) return "--bike needs --level N (the level to ride it on)";
-  if (given("--bike") && (o.bike < kFirstBike || o.bike > kLastBike))
-    return fmt::format("--bike {}: out of range, bike indexes are {}..{}", o.bike, kFirstBike, kLastBike);
-  if (given("--frames") && o.frames < 0) return fmt::format("--frames {}: out of range, must be 0 or more", o.frames);
-  if (given("--bench-frames") && o.benchFrames < 1)
-    return fmt::format("--bench-frames {}: out of range, must be 1 or more", o.benchFrames);
+  if (auto bad = outside(kBikes, o.bike); !bad.empty()) return bad;
+  if (auto bad = outside(kFrames, o.frames); !bad.empty()) return bad;
+  if (auto bad = outside(kBenchFrames, o.benchFrames); !bad.empty()) return bad;
   int width = 0, height = 0;
   if (given("--size") && !parseWindowSize(o.size, width, height))
     return fmt::format("--size \"{}\": expected WIDTHxHEIGHT in pixels, such as 1280x720", o.size);
@@ -141,7 +153,11 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return cli.exit(e);  // --help, --version
-    std::fprintf(stderr, "skyramp: %s (see --help)\n", e.what());
+    std::string range;  // "--level two" says what --level takes, as an out-of-range value would
+    if (dynamic_cast<const CLI::ConversionError*>(&e))
+      for (const auto& r : kRanges)
+        if (std::string_view(e.what()).find(std::string(r.option) + " ") != std::string_view::npos) range = r.what;
+    std::fprintf(stderr, "skyramp: %s%s (see --help)\n", e.what(), range.empty() ? "" : ("; " + range).c_str());
     return kUsageError;
   }
   if (std::string bad = validateOptions(cli, opts); !bad.empty()) {
