@@ -39,7 +39,7 @@ class CommandLine : public ::testing::Test {
   // written; a command line wrongly taken as good would start the game, which the timeout ends.
   Outcome run(const std::string& args) {
     const std::string cmd = "cd '" + dir.string() + "' && XDG_STATE_HOME='" + (dir / "state").string() +
-                            "' XDG_DATA_HOME='" + (dir / "data-home").string() + "' timeout 60 '" + SKY_BINARY +
+                            "' XDG_DATA_HOME='" + (dir / "data-home").string() + "' SDL_VIDEODRIVER=offscreen timeout 60 '" + SKY_BINARY +
                             "' " + args + " > out.txt 2> err.txt";
     Outcome r;
     const int status = std::system(cmd.c_str());
@@ -124,6 +124,16 @@ TEST_F(CommandLine, QuietTerminalFullLogFileOfTheLastRun) {
   r = run("--headless --frames 5 --data-dir data");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(readAll(dir / "data" / "skyramp.log").find("[debug] skyramp"), std::string::npos);
+}
+
+// A drawn run opens the sound device too; on a machine without a sound card (as CI is) the audio
+// libraries below OpenAL would print their own complaints on every start.
+TEST_F(CommandLine, AWindowedStartPrintsNoAudioLibraryNoise) {
+  const Outcome r = run("--frames 3 --data-dir data --size 320x180");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("AL lib"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("info"), std::string::npos) << r.err;
 }
 
 TEST_F(CommandLine, ContentIsFoundBesideTheBinaryFromAnyFolder) {
