@@ -37,8 +37,9 @@ class CommandLine : public ::testing::Test {
 
   // Runs the game from an unrelated folder with a private state folder, so nothing outside `dir` is
   // written; a command line wrongly taken as good would start the game, which the timeout ends.
-  Outcome run(const std::string& args) {
-    const std::string cmd = "cd '" + dir.string() + "' && XDG_STATE_HOME='" + (dir / "state").string() +
+  Outcome run(const std::string& args, const fs::path& stateHome = {}) {
+    const fs::path state = stateHome.empty() ? dir / "state" : stateHome;
+    const std::string cmd = "cd '" + dir.string() + "' && XDG_STATE_HOME='" + state.string() +
                             "' XDG_DATA_HOME='" + (dir / "data-home").string() + "' SDL_VIDEODRIVER=offscreen timeout 60 '" + SKY_BINARY +
                             "' " + args + " > out.txt 2> err.txt";
     Outcome r;
@@ -124,6 +125,16 @@ TEST_F(CommandLine, QuietTerminalFullLogFileOfTheLastRun) {
   r = run("--headless --frames 5 --data-dir data");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(readAll(dir / "data" / "skyramp.log").find("[debug] skyramp"), std::string::npos);
+}
+
+TEST_F(CommandLine, ALogFolderThatCannotBeMadeIsAWarningAndTheRunGoesOn) {
+  std::ofstream(dir / "blocked") << "a file where the state folder would go";
+  const Outcome blocked = run("--headless --frames 2", dir / "blocked");
+  EXPECT_EQ(blocked.code, 0) << blocked.err;
+  EXPECT_NE(blocked.err.find("warning: no log file " + (dir / "blocked" / "skyramp" / "skyramp.log").string()),
+            std::string::npos)
+      << blocked.err;
+  EXPECT_EQ(readAll(dir / "blocked"), "a file where the state folder would go");
 }
 
 // A drawn run opens the sound device too; on a machine without a sound card (as CI is) the audio
