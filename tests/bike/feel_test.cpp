@@ -116,5 +116,83 @@ TEST_F(Feel, TappingTheThrottleHoldsACruise) {
   EXPECT_GT(share, 0.1f);
 }
 
+// A kicker from a flat run-up, an open gap and a flat landing deck at the run-up's height, the
+// way the courses build a jump; taken at the speed the courses plan for it.
+struct Jump {
+  float lip, kickLength, gap, speed;  // m, m, m, speed units
+};
+
+struct JumpFlight {
+  float air = 0;          // longest time with both wheels off (s)
+  float landedAt = 0;     // z of the first touch beyond the lip (m from the lip)
+  float worstPitch = 0;   // most nose up or down in the air (degrees)
+  float headingMoved = 0; // heading change from the run-up to 3 s after landing (degrees)
+  float reAirborne = 0;   // longest time airborne again after the first landing (s)
+  bool upright = false, bothDown = false;
+};
+
+struct KickerFeel : Feel, ::testing::WithParamInterface<Jump> {};
+
+TEST_P(KickerFeel, GivesAirAndLandsUpright) {
+  const Jump j = GetParam();
+  const float run = 240, lipZ = run + j.kickLength, landZ = lipZ + j.gap;
+  ASSERT_NO_FATAL_FAILURE(build({130, 0, 0}, [&](sky::Scene& s) {
+    decks(s, {130, 0, 0}, run);
+    piece(s, "kicker", {j.kickLength, 6, j.lip}, {130, 0, run});
+    decks(s, {130, 0, landZ}, 120);
+  }));
+  runUp(j.speed, 130.0f, 25.0f);
+  ASSERT_GT(bike->speed, j.speed - 3);
+  JumpFlight f;
+  float h0 = 0, air = 0, since = 0;
+  bool landed = false;
+  for (int i = 0; i < 60 * 12 && root().position().z < landZ + 110; ++i) {
+    if (root().position().z < run - 30) h0 = heading();
+    const float z = root().position().z;
+    if (z < lipZ) {
+      holdSpeed(j.speed + 3, std::clamp(-(root().position().x - 130) * 0.5f - heading() * 0.1f, -1.0f, 1.0f));
+    } else {
+      hold(landed ? 0.6f : 0.0f);  // no steering at all over the gap and after it
+    }
+    ride(1.0f / 60.0f);
+    if (z > lipZ - 1 && airborne()) {
+      air += 1.0f / 60.0f;
+      if (!landed) {
+        f.air = std::max(f.air, air);
+        float pitch = glm::degrees(std::asin(std::clamp(root().forward().y, -1.0f, 1.0f)));
+        f.worstPitch = std::abs(pitch) > std::abs(f.worstPitch) ? pitch : f.worstPitch;
+      } else {
+        f.reAirborne = std::max(f.reAirborne, air);
+      }
+    } else {
+      if (!landed && air > 0.2f) {
+        landed = true;
+        f.landedAt = root().position().z - lipZ;
+      }
+      air = 0;
+    }
+    if (landed) since += 1.0f / 60.0f;
+    if (landed && since > 3.0f) break;
+  }
+  f.headingMoved = std::abs(sky::deltaAngle(h0, heading()));
+  f.upright = uprightness() > 0.95f;
+  f.bothDown = bothDown();
+  if (diag())
+    std::printf("lip %.1f kick %.0f gap %.0f speed %.0f: air %.2f s, landed %.1f m past the lip, pitch %.0f, heading "
+                "%.1f, bounce %.2f s, upright %d, both down %d, y %.2f\n",
+                j.lip, j.kickLength, j.gap, j.speed, f.air, f.landedAt, f.worstPitch, f.headingMoved, f.reAirborne,
+                f.upright, f.bothDown, root().position().y);
+  EXPECT_GE(f.air, 0.6f);
+  EXPECT_GT(f.landedAt, j.gap + 1.0f);  // on the landing deck, not its edge
+  EXPECT_LT(f.reAirborne, 0.15f);        // no bounce that throws the bike
+  EXPECT_LT(f.headingMoved, 5.0f);
+  EXPECT_TRUE(f.upright);
+  EXPECT_TRUE(f.bothDown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kickers, KickerFeel,
+                         ::testing::Values(Jump{1.5f, 20, 10, 92}, Jump{1.5f, 34, 20, 92}, Jump{1.0f, 12, 6, 70},
+                                           Jump{3.0f, 30, 25, 92}, Jump{1.5f, 10, 10, 92}));
+
 }  // namespace
 }  // namespace biketest
