@@ -48,6 +48,10 @@ struct Feel : RideFixture, ::testing::Test {
   }
   bool airborne() const { return !wheel(0).isGrounded() && !wheel(1).isGrounded(); }
   bool bothDown() const { return wheel(0).isGrounded() && wheel(1).isGrounded(); }
+  float hitForce(int i) const {
+    sky::WheelHit h;
+    return wheel(i).getGroundHit(h) ? h.force : 0.0f;
+  }
   /// A rider who eases the throttle towards `target` (speed units), steering `steer`.
   void holdSpeed(float target, float steer = 0.0f) {
     hold(std::clamp((target - bike->speed) * 0.2f, 0.0f, 1.0f), steer);
@@ -146,7 +150,7 @@ TEST_P(KickerFeel, GivesAirAndLandsUpright) {
   JumpFlight f;
   float h0 = 0, air = 0, since = 0;
   bool landed = false;
-  for (int i = 0; i < 60 * 12 && root().position().z < landZ + 110; ++i) {
+  for (int i = 0; i < 60 * 40 && root().position().z < landZ + 110; ++i) {
     if (root().position().z < run - 30) h0 = heading();
     const float z = root().position().z;
     if (z < lipZ) {
@@ -190,9 +194,113 @@ TEST_P(KickerFeel, GivesAirAndLandsUpright) {
   EXPECT_TRUE(f.bothDown);
 }
 
+// Speeds are the planned ones from scripts/gen-courses (jump_speed, speed units); the first is a
+// 1.5 m lip taken at cruising speed, on the kicker length the generator gives for it.
 INSTANTIATE_TEST_SUITE_P(Kickers, KickerFeel,
-                         ::testing::Values(Jump{1.5f, 20, 10, 92}, Jump{1.5f, 34, 20, 92}, Jump{1.0f, 12, 6, 70},
-                                           Jump{3.0f, 30, 25, 92}, Jump{1.5f, 10, 10, 92}));
+                         ::testing::Values(Jump{1.5f, 40, 18, kCruise}, Jump{1.0f, 8, 6, 40}, Jump{2.0f, 15, 18, 60},
+                                           Jump{3.0f, 15, 25, 62}, Jump{3.0f, 30, 25, 76}, Jump{1.0f, 15, 25, 104}));
+
+// A loop of the courses' shape from a flat run-up, with a deck on from its exit.
+struct LoopRide {
+  float turned = 0;       // how far round the loop the bike got (degrees, 360 = through)
+  float offGround = 0;    // longest time with a wheel off the surface while in the loop (s)
+  bool through = false;   // left by the exit deck, upright
+  float backOnRunUp = 0;  // time spent rolling back down the run-up (s)
+};
+
+struct LoopFeel : Feel {
+  static constexpr float kRadius = 8, kShift = 6.5f, kRun = 240;
+  void make(float startZ) {
+    ASSERT_NO_FATAL_FAILURE(build({160, 0, startZ}, [](sky::Scene& s) {
+      decks(s, {160, 0, 0}, kRun);
+      piece(s, "loop", {kRadius, 5, kShift, 0.6f}, {160, 0, kRun});
+      decks(s, {160 + kShift, 0, kRun}, 100);
+    }));
+  }
+  LoopRide enter(float speed) {
+    runUp(speed, 160.0f, 25.0f);
+    LoopRide r;
+    float off = 0, last = 0;
+    for (int i = 0; i < 60 * 14; ++i) {
+      glm::vec3 p = root().position();
+      bool inLoop = p.z > kRun - 0.5f && p.y > 1.0f;
+      // A rider who keeps the throttle and the line; inside the loop the line is the loop's own.
+      holdSpeed(speed, p.z < kRun - 2 ? std::clamp(-(p.x - 160) * 0.5f - heading() * 0.1f, -1.f, 1.f) : 0.0f);
+      ride(1.0f / 60.0f);
+      p = root().position();
+      // Angle round the loop's centre, from the bottom, in the direction of travel.
+      float a = glm::degrees(std::atan2(p.z - kRun, kRadius - (p.y - 0.7f)));
+      if (a < 0) a += 360;
+      if (inLoop) {
+        if (a > last - 60) r.turned = std::max(r.turned, a);
+        last = a;
+        off = bothDown() ? 0 : off + 1.0f / 60.0f;
+        r.offGround = std::max(r.offGround, off);
+      }
+      if (p.z < kRun - 3 && glm::dot(rb().velocity(), glm::vec3(0, 0, 1)) < -0.5f) r.backOnRunUp += 1.0f / 60.0f;
+      if (p.z > kRun + 15 && std::abs(p.y - 0.75f) < 0.3f && uprightness() > 0.95f && r.turned > 300) {
+        r.through = true;
+        r.turned = 360;
+        break;
+      }
+      if (p.y < -10) break;
+    }
+    if (diag())
+      std::printf("loop at %.0f: turned %.0f, off ground %.2f s, through %d, rolled back %.1f s, at (%.1f %.1f %.1f)\n",
+                  speed, r.turned, r.offGround, r.through, r.backOnRunUp, root().position().x, root().position().y,
+                  root().position().z);
+    return r;
+  }
+};
+
+TEST_F(LoopFeel, TooSlowFallsOffInsteadOfSticking) {
+  ASSERT_NO_FATAL_FAILURE(make(kRun - 60));
+  LoopRide r = enter(30);
+  EXPECT_FALSE(r.through);
+  EXPECT_LT(r.turned, 270.0f);
+  EXPECT_LT(r.backOnRunUp, 4.0f);  // it does not slide back and forth on the run-up
+}
+
+// Riding into a 0.8 m rail at full throttle: across a 40 m wide deck, so the bike meets the right
+// rail at the angle it was set off at.
+struct RailFeel : Feel, ::testing::WithParamInterface<float> {};
+
+TEST_P(RailFeel, StopsOrDeflectsAndNeverClimbsOver) {
+  const float angle = GetParam(), speed = 160;
+  constexpr float kX = 220, kHalf = 20;
+  ASSERT_NO_FATAL_FAILURE(build({kX, 0, 0}, [](sky::Scene& s) { decks(s, {kX, 0, 0}, 400, 2 * kHalf); }));
+  // Set off towards the rail at full speed (the light wheels spin up to it in a step or two).
+  const float back = std::min(60.0f, 14.0f / std::sin(glm::radians(angle)));
+  root().setPosition({kX + kHalf - back * std::sin(glm::radians(angle)), 0.75f, 20});
+  root().setRotation(glm::angleAxis(glm::radians(angle), glm::vec3(0, 1, 0)));
+  rb().setVelocity(root().forward() * (speed / kUnit));
+  hold(1.0f);
+  float highest = 0, furthest = 0;
+  double touched = -1;
+  auto watch = [&] {
+    glm::vec3 p = root().position();
+    highest = std::max(highest, p.y);
+    furthest = std::max(furthest, p.x);
+    if (touched < 0 && p.x > kX + kHalf - 1.0f) touched = engine->time().timeSinceLevelLoad;
+  };
+  // Into the rail with the throttle open and the bars straight, then steering away from it.
+  ride(3.0f, watch);
+  hold(1.0f, -1.0f);
+  ride(3.0f, watch);
+  const float away = kX + kHalf - root().position().x;
+  if (diag())
+    std::printf("rail at %.0f deg: furthest %.2f past the rail's inner face, highest %.2f, after steering away %.1f m "
+                "off it at speed %.0f\n",
+                angle, furthest - (kX + kHalf - 0.2f), highest, away, bike->speed);
+  EXPECT_GT(touched, 0.0);
+  EXPECT_LT(furthest, kX + kHalf);  // never over the rail
+  EXPECT_LT(highest, 1.5f);         // never up on it (the root rides 0.75 m above the deck)
+  EXPECT_GT(away, 1.5f);            // not pinned: the throttle and the bars take it off the rail
+  EXPECT_GT(bike->speed, 20.0f);
+  EXPECT_GT(uprightness(), 0.95f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, RailFeel, ::testing::Values(10.0f, 25.0f, 45.0f));
 
 }  // namespace
 }  // namespace biketest

@@ -36,9 +36,9 @@ glm::vec3 lockLinear(glm::vec3 v, int locks) {
 }
 
 // Nearest solid hit along a body's move, skipping the body itself and its triggers.
-struct BodyRay : btCollisionWorld::ClosestRayResultCallback {
-  BodyRay(const btVector3& from, const btVector3& to, const btCollisionObject* self)
-      : ClosestRayResultCallback(from, to), self(self) {}
+struct BodySweep : btCollisionWorld::ClosestConvexResultCallback {
+  BodySweep(const btVector3& from, const btVector3& to, const btCollisionObject* self)
+      : ClosestConvexResultCallback(from, to), self(self) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     return o && o != self && o->hasContactResponse() && o->getUserIndex2() != self->getUserIndex2();
@@ -71,16 +71,41 @@ void WorldImpl::sweepFastBody(BodyProxy& b) {
   float travel = (to - from).length();
   if (travel < 2 * b.sweepRadius) return;
   btVector3 dir = (to - from) / travel;
-  btVector3 end = to + dir * b.sweepRadius;
-  BodyRay ray(from, end, &rb);
-  world.rayTest(from, end, ray);
-  if (!ray.hasHit()) return;
-  float reached = ray.m_closestHitFraction * (travel + b.sweepRadius) - b.sweepRadius;
-  if (reached >= travel) return;
+  // The body's own convex shapes swept back along the step (turned as they end it), or a ball of
+  // its thickness: a ray at the shapes' centre lets a fast bike's nose, or its lower half, pass
+  // into a rail whose top is level with the centre, and the solver then throws it up and over.
+  const btTransform& end = rb.getWorldTransform();
+  const btVector3 back = from - to;
+  BodySweep sweep(from, to, &rb);
+  bool swept = false;
+  for (int i = 0; i < b.compound->getNumChildShapes(); ++i) {
+    const btCollisionShape* child = b.compound->getChildShape(i);
+    if (!child->isConvex()) continue;
+    btTransform childEnd = end * b.compound->getChildTransform(i);
+    btTransform childStart(childEnd.getBasis(), childEnd.getOrigin() + back);
+    world.convexSweepTest(static_cast<const btConvexShape*>(child), childStart, childEnd, sweep);
+    swept = true;
+  }
+  if (!swept) {
+    fastBodySphere.setUnscaledRadius(b.sweepRadius);
+    world.convexSweepTest(&fastBodySphere, btTransform(btQuaternion::getIdentity(), from),
+                          btTransform(btQuaternion::getIdentity(), to), sweep);
+  }
+  if (!sweep.hasHit()) return;
+  btVector3 n = sweep.m_hitNormalWorld;
+  if (n.length2() < 1e-8f) return;
+  n.normalize();
+  if (n.dot(dir) > -0.05f) return;  // grazing or moving away: the solver has it
+  float reached = std::max(0.0f, sweep.m_closestHitFraction * travel - 0.01f);
   btTransform t = rb.getWorldTransform();
-  t.setOrigin(t.getOrigin() + (from + dir * std::max(0.0f, reached) - to));
+  t.setOrigin(t.getOrigin() + (from + dir * reached - to));
   rb.setWorldTransform(t);
   rb.setInterpolationWorldTransform(t);
+  // Stopped at what it met: the speed into it is gone, the speed along it stays (a glancing
+  // blow deflects).
+  btVector3 v = rb.getLinearVelocity();
+  float into = v.dot(n);
+  if (into < 0) rb.setLinearVelocity(v - n * into);
 }
 
 void WorldImpl::syncBodyIn(BodyProxy& b, float) {
@@ -167,6 +192,7 @@ void WorldImpl::syncBodyOut(BodyProxy& b, float dt) {
   if (!r.isKinematic) {
     sweepFastBody(b);
     p = gl(rb.getWorldTransform().getOrigin()) - q * b.comApplied;
+    v = gl(rb.getLinearVelocity());
     int locks = static_cast<int>(r.constraints);
     w = lockAngular(w, q, locks);
     v = lockLinear(v, locks);

@@ -24,6 +24,13 @@ namespace {
 /// Contacts whose normal leans further from the suspension axis than this (cos) come from
 /// walls beside the wheel; the wheel then looks straight down instead.
 constexpr float kMinGroundNormalUp = 0.2f;
+// Past full compression the spring meets a bump stop this many times its own rate (per m of
+// overtravel), so a loop's or a landing's load of several g is carried by the wheels rather
+// than by the body's collider scraping the deck. Kept low so dt·sqrt(4 k / m) stays below 1 for
+// the springs that are stable at all, and so a hard stop does not kick a braking body back.
+constexpr float kBumpStopRate = 3.0f;
+// Most a ground contact may push the wheel past full compression, in radii (see findGround).
+constexpr float kMostOvertravel = 0.5f;
 
 bool wheelMayHit(const btCollisionObject* o, const btCollisionObject* self) {
   return o && o != self && o->hasContactResponse() && (o->getUserIndex2() == 0 || o->getUserIndex2() != self->getUserIndex2());
@@ -236,6 +243,8 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
                            float radius, float travelMax, float heading, const glm::vec3* lastContact, GroundContact& out) {
   const float lift = radius;
   const glm::vec3 top = mount + up * lift;
+  GroundContact underCentre;  // the plane under the centre, if the sweep finds only an obstacle
+  bool haveUnderCentre = false;
   {
     btVector3 from = bt(top), to = bt(top - up * (lift + travelMax + radius));
     GroundNear near;
@@ -266,9 +275,11 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
         }
       }
       if (clear && t > travelMax) return false;
-      if (clear && t >= -lift) {
+      if (t >= -lift && t <= travelMax) {
         out = {centre - n * radius, n, t, hit.object};
-        return true;
+        if (clear) return true;
+        underCentre = out;
+        haveUnderCentre = true;
       }
     }
   }
@@ -281,8 +292,17 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
   if (!sweep.hasHit()) return false;
   glm::vec3 n = glm::normalize(gl(sweep.m_hitNormalWorld));
   if (glm::dot(n, up) < 0) n = -n;
-  if (glm::dot(n, up) < kMinGroundNormalUp) return false;
-  out = {gl(sweep.m_hitPointWorld), n, sweep.m_closestHitFraction * reach - lift, sweep.m_hitCollisionObject};
+  const float travel = sweep.m_closestHitFraction * reach - lift;
+  // A contact that would push the wheel more than half its radius past full compression stands
+  // beside or ahead of the tyre (a rail's top edge, a wall's corner), not under it: the wheel
+  // cannot have got up there in one step, so it is no ground to stand on. The body's collider
+  // meets it instead, and the plane under the centre, if any, stays the ground.
+  if (glm::dot(n, up) < kMinGroundNormalUp || travel < -kMostOvertravel * radius) {
+    if (!haveUnderCentre) return false;
+    out = underCentre;
+    return true;
+  }
+  out = {gl(sweep.m_hitPointWorld), n, travel, sweep.m_hitCollisionObject};
   return true;
 }
 
@@ -371,7 +391,8 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   // to what would stop the compression in one step, so a light body cannot be flung.
   const JointSpring& s = w.suspensionSpring;
   float compressionSpeed = -glm::dot(v, up);
-  float springForce = s.spring * (compression - std::clamp(s.targetPosition, 0.0f, 1.0f) * travelMax);
+  float springForce = s.spring * (compression - std::clamp(s.targetPosition, 0.0f, 1.0f) * travelMax +
+                                  kBumpStopRate * std::max(0.0f, compression - travelMax));
   float damperForce = s.damper * compressionSpeed;
   float share = 1.0f / static_cast<float>(std::max(1, b->groundedWheels));
   float upMass = dynamic ? effectiveMass(rb, contact, bt(up)) * share : 0.0f;
