@@ -302,5 +302,103 @@ TEST_P(RailFeel, StopsOrDeflectsAndNeverClimbsOver) {
 
 INSTANTIATE_TEST_SUITE_P(Angles, RailFeel, ::testing::Values(10.0f, 25.0f, 45.0f));
 
+// Full lock held at a steady speed on open ground: the radius the bike turns on. At cruising speed
+// it is about the courses' bends (100 to 140 m), so a held key takes the bike round them; slower,
+// it turns tighter.
+TEST_F(Feel, HeldSteerTurnsWiderAtSpeed) {
+  constexpr float kPad = -1500;  // a 2 km square of flat ground, well away from the rest
+  ASSERT_NO_FATAL_FAILURE(build({kPad, 0, 0}, [](sky::Scene& s) {
+    sky::GameObject* g = s.createObject("Pad");
+    g->transform().setPosition({kPad, -0.5f, 0});
+    g->addComponent<sky::BoxCollider>()->size = {2000, 1, 2000};
+  }));
+  struct Case {
+    float speed, lo, hi;  // speed units; radius bounds (m)
+  };
+  const Case cases[] = {{30, 5, 25}, {60, 20, 50}, {kCruise, 50, 100}, {140, 100, 220}};
+  for (const Case& c : cases) {
+    place({kPad, 0.75f, -600});
+    ride(1.0f);
+    runUp(c.speed, kPad, 20.0f);
+    float last = heading(), turned = 0;
+    ride(1.0f, [&] { holdSpeed(c.speed, 1.0f); });  // into the turn
+    last = heading();
+    ride(2.0f, [&] {
+      holdSpeed(c.speed, 1.0f);
+      turned += sky::deltaAngle(last, heading());
+      last = heading();
+    });
+    const float radius = (bike->speed / kUnit) * 2.0f / glm::radians(std::max(turned, 1e-3f));
+    sky::WheelHit front;
+    wheel(0).getGroundHit(front);
+    if (diag())
+      std::printf("full lock at %.0f: radius %.0f m (speed now %.0f, up %.2f, front slip %.2f rad)\n", c.speed, radius,
+                  bike->speed, uprightness(), front.sidewaysSlip);
+    EXPECT_GT(radius, c.lo) << c.speed;
+    EXPECT_LT(radius, c.hi) << c.speed;
+    EXPECT_GT(uprightness(), 0.95f);
+    hold(0.0f);
+  }
+}
+
+// A curve piece between two flat decks, ridden at cruising speed by a keyboard rider: the steer key
+// is either held or not, pressed while the bike points outside the curve's line.
+struct CurveFeel : Feel, ::testing::WithParamInterface<float> {};
+
+TEST_P(CurveFeel, BankedCurveIsRiddenWithTheKeyHeld) {
+  const float bank = GetParam();
+  constexpr float kX = 300, kR = 110, kAngle = 60, kStart = 200;
+  const glm::vec3 centre(kX + kR, 0, kStart);
+  const float a = glm::radians(kAngle);
+  const glm::vec3 exit(kX + kR * (1 - std::cos(a)), 0, kStart + kR * std::sin(a));
+  ASSERT_NO_FATAL_FAILURE(build({kX, 0, 0}, [&](sky::Scene& s) {
+    decks(s, {kX, 0, 0}, kStart);
+    piece(s, "ramp-curve", {kR, kAngle, 6, bank, 0, 0.8f}, {kX, 0, kStart});
+    piece(s, "ramp-straight", {120, 6, 0, 0.8f}, exit, kAngle);
+  }));
+  runUp(kCruise, kX, 25.0f);
+  float worstOff = 0, lowestUp = 1, held = 0, frames = 0;
+  bool lostWheel = false;
+  for (int i = 0; i < 60 * 12; ++i) {
+    glm::vec3 p = root().position();
+    glm::vec2 rel(p.x - centre.x, p.z - centre.z);
+    float along = std::atan2(rel.y, -rel.x);  // 0 at the curve's start, growing round it
+    float want = 0, off = 0;
+    if (p.z < kStart) {
+      off = p.x - kX;
+    } else if (along < a) {
+      want = glm::degrees(along);
+      off = kR - glm::length(rel);  // > 0: right of the line (inside the right-hand curve)
+      worstOff = std::max(worstOff, std::abs(off));
+      lowestUp = std::min(lowestUp, uprightness());
+      lostWheel |= !wheel(0).isGrounded() || !wheel(1).isGrounded();
+    } else {
+      want = kAngle;
+      glm::vec2 d(p.x - exit.x, p.z - exit.z);
+      off = d.x * std::cos(a) - d.y * std::sin(a);  // > 0: right of the exit deck's line
+    }
+    float err = sky::deltaAngle(heading(), want) - 3.0f * off;
+    float key = err > 1.0f ? 1.0f : err < -1.0f ? -1.0f : 0.0f;
+    if (p.z >= kStart && along < a) {
+      held += key != 0;
+      ++frames;
+    }
+    holdSpeed(kCruise, key);
+    ride(1.0f / 60.0f);
+    if (glm::length(glm::vec2(root().position().x - exit.x, root().position().z - exit.z)) > 60 && along >= a) break;
+  }
+  if (diag())
+    std::printf("curve bank %.0f: worst off the line %.2f m, lowest up %.3f, key held %.0f%% of the curve, wheel lost %d, "
+                "heading at the end %.1f, speed %.0f\n",
+                bank, worstOff, lowestUp, 100 * held / std::max(frames, 1.0f), lostWheel, heading(), bike->speed);
+  EXPECT_LT(worstOff, 2.4f);  // on the deck, clear of both rails (their inner faces are 2.8 m out)
+  EXPECT_FALSE(lostWheel);    // no step at the joins, no hop in the curve
+  EXPECT_GT(lowestUp, 0.9f);
+  EXPECT_NEAR(heading(), kAngle, 12.0f);  // on along the exit deck (the key rider weaves a little)
+  EXPECT_GT(bike->speed, kCruise - 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Banks, CurveFeel, ::testing::Values(0.0f, 8.0f, 15.0f));
+
 }  // namespace
 }  // namespace biketest

@@ -111,8 +111,8 @@ MeshData buildRampCurve(const Params& p) {
   const float sweep = std::abs(angle);
   // Short segments where the bank eases in and out, so the deck stays smooth there.
   const float arc = radius * sweep;
-  const int segments = std::max(segmentsFor(glm::degrees(sweep), 7.5f, 2, 64),
-                                bank != 0 ? segmentsFor(arc, 3.0f, 2, 64) : 2);
+  const int segments = std::max(segmentsFor(glm::degrees(sweep), 7.5f, 2, 48),
+                                bank != 0 ? segmentsFor(arc, 3.0f, 2, 48) : 2);
   std::vector<SweepFrame> path;
   for (int i = 0; i <= segments; ++i) {
     const float f = float(i) / float(segments), a = sweep * f;
