@@ -293,11 +293,15 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
   glm::vec3 n = glm::normalize(gl(sweep.m_hitNormalWorld));
   if (glm::dot(n, up) < 0) n = -n;
   const float travel = sweep.m_closestHitFraction * reach - lift;
-  // A contact that would push the wheel more than half its radius past full compression stands
-  // beside or ahead of the tyre (a rail's top edge, a wall's corner), not under it: the wheel
-  // cannot have got up there in one step, so it is no ground to stand on. The body's collider
-  // meets it instead, and the plane under the centre, if any, stays the ground.
-  if (glm::dot(n, up) < kMinGroundNormalUp || travel < -kMostOvertravel * radius) {
+  // A contact off to the side of the tyre that would push the wheel more than half its radius
+  // past full compression is a rail's top edge or a wall's corner beside it, not ground under
+  // it: the wheel cannot have got up there in one step. The body's collider meets it instead,
+  // and the plane under the centre, if any, stays the ground. (Ground under the tyre is kept
+  // however far it pushes: a bike set down too low climbs out on its springs.)
+  const glm::vec3 offCentre = gl(sweep.m_hitPointWorld) - mount;
+  const glm::vec3 aside = offCentre - up * glm::dot(offCentre, up);
+  const bool obstacle = travel < -kMostOvertravel * radius && glm::dot(aside, aside) > 0.25f * radius * radius;
+  if (glm::dot(n, up) < kMinGroundNormalUp || obstacle) {
     if (!haveUnderCentre) return false;
     out = underCentre;
     return true;
