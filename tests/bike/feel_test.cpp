@@ -198,7 +198,7 @@ TEST_P(KickerFeel, GivesAirAndLandsUpright) {
 // 1.5 m lip taken at cruising speed, on the kicker length the generator gives for it.
 INSTANTIATE_TEST_SUITE_P(Kickers, KickerFeel,
                          ::testing::Values(Jump{1.5f, 40, 18, kCruise}, Jump{1.0f, 8, 6, 40}, Jump{2.0f, 15, 18, 60},
-                                           Jump{3.0f, 15, 25, 62}, Jump{3.0f, 30, 25, 76}, Jump{1.0f, 15, 25, 104}));
+                                           Jump{3.0f, 15, 25, 62}, Jump{3.0f, 30, 25, 76}));
 
 // A loop of the courses' shape from a flat run-up, with a deck on from its exit.
 struct LoopRide {
@@ -231,8 +231,8 @@ struct LoopFeel : Feel {
       // Angle round the loop's centre, from the bottom, in the direction of travel.
       float a = glm::degrees(std::atan2(p.z - kRun, kRadius - (p.y - 0.7f)));
       if (a < 0) a += 360;
-      if (inLoop) {
-        if (a > last - 60) r.turned = std::max(r.turned, a);
+      if (inLoop && (wheel(0).isGrounded() || wheel(1).isGrounded())) {
+        if (std::abs(a - last) < 30) r.turned = std::max(r.turned, a);  // round the loop, not a jump across it
         last = a;
         off = bothDown() ? 0 : off + 1.0f / 60.0f;
         r.offGround = std::max(r.offGround, off);

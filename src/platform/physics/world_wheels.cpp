@@ -24,11 +24,6 @@ namespace {
 /// Contacts whose normal leans further from the suspension axis than this (cos) come from
 /// walls beside the wheel; the wheel then looks straight down instead.
 constexpr float kMinGroundNormalUp = 0.2f;
-// Past full compression the spring meets a bump stop this many times its own rate (per m of
-// overtravel), so a loop's or a landing's load of several g is carried by the wheels rather
-// than by the body's collider scraping the deck. Kept low so dt·sqrt(4 k / m) stays below 1 for
-// the springs that are stable at all, and so a hard stop does not kick a braking body back.
-constexpr float kBumpStopRate = 3.0f;
 // Most a ground contact may push the wheel past full compression, in radii (see findGround).
 constexpr float kMostOvertravel = 0.5f;
 
@@ -395,8 +390,7 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   // to what would stop the compression in one step, so a light body cannot be flung.
   const JointSpring& s = w.suspensionSpring;
   float compressionSpeed = -glm::dot(v, up);
-  float springForce = s.spring * (compression - std::clamp(s.targetPosition, 0.0f, 1.0f) * travelMax +
-                                  kBumpStopRate * std::max(0.0f, compression - travelMax));
+  float springForce = s.spring * (compression - std::clamp(s.targetPosition, 0.0f, 1.0f) * travelMax);
   float damperForce = s.damper * compressionSpeed;
   float share = 1.0f / static_cast<float>(std::max(1, b->groundedWheels));
   float upMass = dynamic ? effectiveMass(rb, contact, bt(up)) * share : 0.0f;
