@@ -46,6 +46,37 @@ struct BodySweep : btCollisionWorld::ClosestConvexResultCallback {
   const btCollisionObject* self;
 };
 
+// Whether anything solid reaches into the band a body sweeps through: the triangles of a mesh
+// that all lie below the body's underside (a deck it rides over) cannot stop it, so the costly
+// sweep of its shapes is only made near rails, walls and obstacles.
+struct SweptBand : btBroadphaseAabbCallback, btTriangleCallback {
+  SweptBand(const btCollisionObject* self, btVector3 up, float floor) : self(self), up(up), floor(floor) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!o || o == self || !o->hasContactResponse() || (o->getUserIndex2() != 0 && o->getUserIndex2() == self->getUserIndex2()))
+      return true;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      reached = true;
+      return false;
+    }
+    toWorld = o->getWorldTransform();
+    btVector3 localLo, localHi;
+    btTransformAabb(lo, hi, 0, toWorld.inverse(), localLo, localHi);
+    static_cast<const btBvhTriangleMeshShape*>(shape)->processAllTriangles(this, localLo, localHi);
+    return !reached;
+  }
+  void processTriangle(btVector3* t, int, int) override {
+    for (int i = 0; i < 3 && !reached; ++i) reached = up.dot(toWorld * t[i]) > floor;
+  }
+  const btCollisionObject* self;
+  btVector3 up;
+  float floor;
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+  btTransform toWorld;
+  bool reached = false;
+};
+
 }  // namespace
 
 namespace physics_detail {
@@ -76,6 +107,20 @@ void WorldImpl::sweepFastBody(BodyProxy& b) {
   // into a rail whose top is level with the centre, and the solver then throws it up and over.
   const btTransform& end = rb.getWorldTransform();
   const btVector3 back = from - to;
+  {
+    btVector3 localLo, localHi, lo, hi;
+    b.compound->getAabb(btTransform::getIdentity(), localLo, localHi);
+    b.compound->getAabb(end, lo, hi);
+    const btVector3 up = end.getBasis().getColumn(1);
+    const float underside = up.dot(end * btVector3(0, localLo.y(), 0)) + std::min(0.0f, up.dot(back));
+    SweptBand band(&rb, up, underside - 0.02f);
+    band.lo = lo;
+    band.hi = hi;
+    band.lo.setMin(lo + back);
+    band.hi.setMax(hi + back);
+    world.getBroadphase()->aabbTest(band.lo, band.hi, band);
+    if (!band.reached) return;
+  }
   BodySweep sweep(from, to, &rb);
   bool swept = false;
   for (int i = 0; i < b.compound->getNumChildShapes(); ++i) {
