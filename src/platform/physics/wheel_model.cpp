@@ -92,8 +92,8 @@ SpinResult integrateSpin(const SpinInput& in) {
   int n = std::clamp(static_cast<int>(std::ceil(rate * in.dt * 0.25f)), 1, kMaxSubsteps);
   float h = in.dt / static_cast<float>(n);
   float sum = 0;
+  float f0 = tyreForce(in, omega, vd);  // each sub-step's end force is the next one's start force
   for (int k = 0; k < n; ++k) {
-    float f0 = tyreForce(in, omega, vd);
     float slope = std::fabs(f0) >= in.maxForce ? 0.0f : curveSlope(*in.curve, (omega * r - in.vLong) / vd) * stiffLoad;
     float a = h * r * r * slope / (inertia * vd);
     // ω1 = ω0 + h/I (T − r (F0 + F'·r(ω1 − ω0)/vd) − d ω1 − brake), solved for ω1. The brake is
@@ -103,7 +103,8 @@ SpinResult integrateSpin(const SpinInput& in) {
     float next = (omega * (1 + a) + h / inertia * (in.motorTorque - r * f0)) / denom;
     out.locked = applyBrake(next, brake, h, inertia * denom);
     omega = next;
-    sum += tyreForce(in, omega, vd);
+    f0 = tyreForce(in, omega, vd);
+    sum += f0;
   }
   out.omega = omega;
   out.force = sum / static_cast<float>(n);
