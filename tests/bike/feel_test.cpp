@@ -48,10 +48,6 @@ struct Feel : RideFixture, ::testing::Test {
   }
   bool airborne() const { return !wheel(0).isGrounded() && !wheel(1).isGrounded(); }
   bool bothDown() const { return wheel(0).isGrounded() && wheel(1).isGrounded(); }
-  float hitForce(int i) const {
-    sky::WheelHit h;
-    return wheel(i).getGroundHit(h) ? h.force : 0.0f;
-  }
   /// A rider who eases the throttle towards `target` (speed units), steering `steer`.
   void holdSpeed(float target, float steer = 0.0f) {
     hold(std::clamp((target - bike->speed) * 0.2f, 0.0f, 1.0f), steer);
@@ -257,8 +253,10 @@ TEST_F(LoopFeel, TooSlowFallsOffInsteadOfSticking) {
   ASSERT_NO_FATAL_FAILURE(make(kRun - 60));
   LoopRide r = enter(30);
   EXPECT_FALSE(r.through);
+  EXPECT_GT(r.turned, 45.0f);  // it climbs the wall...
   EXPECT_LT(r.turned, 270.0f);
-  EXPECT_LT(r.backOnRunUp, 4.0f);  // it does not slide back and forth on the run-up
+  EXPECT_LT(root().position().y, 2.0f);  // ...and comes off it, not hanging there
+  EXPECT_LT(r.backOnRunUp, 4.0f);        // nor sliding back and forth on the run-up
 }
 
 // Riding into a 0.8 m rail at full throttle: across a 40 m wide deck, so the bike meets the right
