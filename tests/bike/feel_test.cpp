@@ -10,7 +10,6 @@
 
 #include "platform/math/scalar.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/physics_world.h"
 #include "ride_fixture.h"
 
 namespace biketest {
