@@ -24,6 +24,7 @@ namespace biketest {
 struct RideFixture : skytest::EngineFixture {
   std::unique_ptr<sky::ContentLibrary> content;
   bike::BikeControl* bike = nullptr;
+  std::unique_ptr<sky::AudioBackend> audioBackend;  ///< when set before load(), the engine plays through it
 
   RideFixture() {
     sky::registerPhysicsTypes(types);
@@ -36,6 +37,7 @@ struct RideFixture : skytest::EngineFixture {
   /// whose meshes the physics builds as the game does); call inside ASSERT_NO_FATAL_FAILURE.
   void load(const std::function<void(sky::Scene&)>& extra = nullptr) {
     start();
+    if (audioBackend) engine->setAudio(std::move(audioBackend));
     sky::installPhysics(*engine, [](std::string_view mesh, const std::vector<float>& params, sky::CollisionMesh& out) {
       return sky::courseCollisionTriangles(mesh, params, out.vertices, out.indices);
     });
