@@ -114,9 +114,10 @@ RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
     const float steerCmd = aim.steer, wanted = aim.speed;
     glm::vec3 fwd = b->transform().forward();
     const float have = std::atan2(fwd.x, fwd.z);
-    // The throttle eases towards the speed the line ahead allows; a rider who holds it
-    // open takes whatever the bike gives.
-    float throttle = throttleOnly ? 1.0f : std::clamp((wanted - v) * 0.5f, 0.0f, 1.0f);
+    // The throttle eases towards the speed the line ahead allows, and the brake comes on when
+    // the bike is well over it (letting go only engine-brakes gently); a rider who holds the
+    // throttle open takes whatever the bike gives.
+    float throttle = throttleOnly ? 1.0f : std::clamp((wanted - v) * 0.5f, v > wanted + 2.0f ? -1.0f : 0.0f, 1.0f);
     if (traceEvery && f % traceEvery == 0) {
       sky::Rigidbody* rb = b->myRigidbody.get();
       glm::vec3 lv = glm::inverse(b->transform().rotation()) * rb->velocity();
