@@ -11,7 +11,6 @@
 #include "camera/register_camera.h"
 #include "courses/course_meshes.h"
 #include "game/GameController.h"
-#include "game/autopilot.h"
 #include "game/course/checkpoint.h"
 #include "game/level_start.h"
 #include "game/register_game.h"
@@ -86,34 +85,131 @@ std::string GameplayFixture::load(int level, int bike) {
 bike::BikeControl* GameplayFixture::bikeControl() const { return bike::BikeControl::ins.get(); }
 
 namespace {
-constexpr float kSpeedUnit = 2.7f;  // bike speed units per m/s
+
+constexpr float kSpeedUnit = 2.7f;     // bike speed units per m/s
+constexpr float kCruise = 34.0f;       // m/s on open decks: what the courses' gate timings assume
+constexpr float kCornerGrip = 7.0f;    // m/s² of sideways acceleration the rider asks of the tyres
+constexpr float kEasing = 5.0f;        // m/s² the rider counts on when braking ahead of a bend
+constexpr float kLookAhead = 80.0f;    // m of course read ahead for bends
+constexpr float kLoopEntry = 1.5f;     // loop entry speed² over g·radius
+constexpr float kLoopRunIn = 40.0f;    // m before a loop where the rider is down to its entry speed
+
+// Distance along the polyline and the point `ahead` metres past the bike's projection on it.
+struct Line {
+  const std::vector<glm::vec3>& pts;
+  glm::vec3 pointAhead(size_t seg, glm::vec3 p, float ahead) const {
+    glm::vec3 a = pts[seg - 1], b = pts[seg];
+    glm::vec3 d = b - a;
+    float len = std::max(1e-3f, glm::length(glm::vec2(d.x, d.z)));
+    float t = std::clamp(glm::dot(glm::vec2(p.x - a.x, p.z - a.z), glm::vec2(d.x, d.z)) / (len * len), 0.0f, 1.0f);
+    float left = ahead + t * len;
+    for (size_t i = seg; i < pts.size(); ++i) {
+      glm::vec3 u = pts[i - 1], v = pts[i];
+      float l = glm::length(glm::vec2(v.x - u.x, v.z - u.z));
+      if (left <= l || i + 1 == pts.size()) return u + (v - u) * std::min(1.0f, left / std::max(l, 1e-3f));
+      left -= l;
+    }
+    return pts.back();
+  }
+  // Highest speed (m/s) at which the bike can reach every bend within kLookAhead and take it.
+  float safeSpeed(size_t seg, glm::vec3 p) const {
+    float best = kCruise;
+    float along = -glm::length(glm::vec2(pts[seg - 1].x - p.x, pts[seg - 1].z - p.z));
+    for (size_t i = seg; i + 1 < pts.size() && along < kLookAhead; ++i) {
+      glm::vec2 a(pts[i].x - pts[i - 1].x, pts[i].z - pts[i - 1].z), b(pts[i + 1].x - pts[i].x, pts[i + 1].z - pts[i].z);
+      float la = glm::length(a), lb = glm::length(b);
+      along += la;
+      if (la < 1e-3f || lb < 1e-3f) continue;
+      float turn = std::acos(std::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f));
+      if (turn < 0.02f) continue;
+      float radius = 0.5f * (la + lb) / turn;
+      float corner = std::sqrt(kCornerGrip * radius);
+      best = std::min(best, std::sqrt(corner * corner + 2.0f * kEasing * std::max(0.0f, along)));
+    }
+    return best;
+  }
+};
+
+// Where a loop of the course starts and which way it faces (the loop piece's own frame).
+struct Loop {
+  glm::vec3 entry{0}, fwd{0, 0, 1};
+  float radius = 8;
+};
+
+std::vector<Loop> loopsOf(sky::GameObject* course) {
+  std::vector<Loop> out;
+  sky::GameObject* layout = course ? course->findChild("Layout") : nullptr;
+  if (!layout) return out;
+  for (sky::GameObject* c : layout->children()) {
+    auto* mesh = c->getComponent<sky::MeshCollider>();
+    if (c->name.rfind("Loop", 0) != 0 || !mesh || mesh->params.empty()) continue;
+    out.push_back({c->transform().position(), c->transform().forward(), mesh->params[0]});
+  }
+  return out;
+}
+
 }  // namespace
 
 RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
   RideResult r;
+  std::vector<glm::vec3> points;
   game::GameController* gc = game::GameController::ins.get();
   sky::GameObject* course = gc && !gc->blocks.empty() ? gc->blocks[0].get() : nullptr;
-  // The game's own autopilot reads the line; this rider applies its aim through the analogue
-  // axes (a pad), where the demo run presses keys.
-  game::Autopilot pilot;
-  if (course) pilot.readCourse(*course);
-  r.waypointCount = static_cast<int>(pilot.waypointCount());
+  for (int i = 0; course; ++i) {
+    sky::GameObject* w = course->findChild("Layout/Waypoints/W" + std::to_string(i));
+    if (!w) break;
+    points.push_back(w->transform().position());
+  }
+  r.waypointCount = static_cast<int>(points.size());
   bike::BikeControl* b = bikeControl();
   if (!b) return r;
+  const Line line{points};
+  const std::vector<Loop> loops = loopsOf(course);
   const char* traceEnv = std::getenv("SKY_COURSE_TRACE");
   const int traceEvery = traceEnv ? std::max(1, std::atoi(traceEnv)) : 0;
   sky::Input& in = engine->input();
   in.setAxisExternal("Vertical", 1.0f);
+  size_t next = 1;
   const float dt = 1.0f / 60.0f;
   const int frames = static_cast<int>(limit / dt);
   for (int f = 0; f < frames; ++f) {
     glm::vec3 p = b->transform().position();
+    // Passed a waypoint once the bike is beyond the plane through it across its segment.
+    while (next < points.size()) {
+      glm::vec3 gap = points[next] - p;
+      if (glm::length(glm::vec2(gap.x, gap.z)) < 3.0f) {
+        ++next;
+        continue;
+      }
+      glm::vec3 seg = points[next] - points[next - 1];
+      if (glm::dot(p - points[next], seg) < 0.0f) break;
+      ++next;
+    }
+    r.waypointsPassed = static_cast<int>(next) - 1;
     const float v = b->speed / kSpeedUnit;
-    const game::Autopilot::Aim aim = pilot.aim(*b);
-    r.waypointsPassed = static_cast<int>(pilot.waypointsPassed());
-    const float steerCmd = aim.steer, wanted = aim.speed;
     glm::vec3 fwd = b->transform().forward();
     const float have = std::atan2(fwd.x, fwd.z);
+    // Pure pursuit: aim at a point on the line a little ahead (further at speed), so the line
+    // is followed, not cut; without waypoints (or past the last one) hold the heading.
+    float steerCmd = 0.0f;
+    float wanted = kCruise;
+    if (next < points.size()) {
+      glm::vec3 target = line.pointAhead(next, p, std::max(6.0f, 0.5f * v));
+      glm::vec3 to = target - p;
+      float d = std::atan2(to.x, to.z) - have;
+      while (d > 3.14159265f) d -= 6.2831853f;
+      while (d < -3.14159265f) d += 6.2831853f;
+      steerCmd = std::clamp(d * 2.5f, -1.0f, 1.0f);
+      wanted = line.safeSpeed(next, p);
+    }
+    // Loops are ridden slowly under power: a fast entry loads the suspension past its travel on
+    // the way up and the bike bounces off the wall.
+    for (const Loop& l : loops) {
+      float a = glm::dot(p - l.entry, l.fwd);
+      if (a > -kLoopRunIn && a < 2.0f * l.radius) wanted = std::min(wanted, std::sqrt(kLoopEntry * 9.81f * l.radius));
+    }
+    // Upside down in a loop, or climbing its wall, the line is the loop's own.
+    if (b->transform().up().y < 0.8f) steerCmd = 0.0f;
     // The throttle eases towards the speed the line ahead allows, and the brake comes on when
     // the bike is well over it (letting go only engine-brakes gently); a rider who holds the
     // throttle open takes whatever the bike gives.
@@ -128,8 +224,7 @@ RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
       bool fg = fw && fw->getGroundHit(fh), bg = bw && bw->getGroundHit(bh);
       std::printf("  t %.2f pos (%.1f %.1f %.1f) speed %.0f want %.0f thr %.2f gear %d wp %zu steer %.2f/%.2f up %.2f "
                   "head %.0f vlat %.2f vup %.2f w (%.2f %.2f %.2f) gnd %d%d slipF %.2f/%.2f slipR %.2f/%.2f\n",
-                  r.seconds, p.x, p.y, p.z, b->speed, wanted * kSpeedUnit, throttle, b->currentGear,
-                  pilot.waypointsPassed() + 1, steerCmd,
+                  r.seconds, p.x, p.y, p.z, b->speed, wanted * kSpeedUnit, throttle, b->currentGear, next, steerCmd,
                   b->steer, b->transform().up().y, glm::degrees(have), lv.x, lv.y, w.x, w.y, w.z, fg, bg,
                   fh.forwardSlip, fh.sidewaysSlip, bh.forwardSlip, bh.sidewaysSlip);
     }

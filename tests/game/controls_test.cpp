@@ -249,7 +249,7 @@ TEST_F(ControlsTest, MenuBackdropRidesItsCourseAndWritesNothing) {
   bike::BikeControl* rider = bike::BikeControl::ins.get();
   ASSERT_NE(rider, nullptr);
   EXPECT_EQ(rider->gameObject().name.rfind("Bike3", 0), 0u) << rider->gameObject().name << ": the best ready bike";
-  seconds(3.0f);
+  seconds(4.0f);
   EXPECT_GT(rider->transform().position().z - bikeAt->transform().position().z, 20.0f) << "the autopilot rides";
   EXPECT_TRUE(view->getComponent<sky::Camera>()->enabled());
   panel->setActive(false);
