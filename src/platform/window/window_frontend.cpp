@@ -1,7 +1,7 @@
 #include "platform/window/window_frontend.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
