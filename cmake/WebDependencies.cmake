@@ -67,3 +67,10 @@ add_link_options(
   "SHELL:--preload-file ${SKY_WEB_FONTS}/DejaVuSans.ttf@${SKY_WEB_FONTS}/DejaVuSans.ttf"
   "SHELL:--preload-file ${SKY_WEB_FONTS}/DejaVuSans-Bold.ttf@${SKY_WEB_FONTS}/DejaVuSans-Bold.ttf")
 set(CMAKE_EXECUTABLE_SUFFIX .html)
+
+# The page's data is packed when skyramp links, so a changed content file relinks it.
+function(sky_web_link_depends)
+  file(GLOB_RECURSE content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
+  set_property(TARGET skyramp APPEND PROPERTY LINK_DEPENDS ${content} ${SKY_WEB_DIR}/pre.js ${SKY_WEB_DIR}/shell.html)
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL sky_web_link_depends)

@@ -57,18 +57,20 @@ async function openPage(name) {
     if (process.env.SKY_WEB_TEST_VERBOSE) console.log(`  [${name}] ${m.type()}: ${m.text()}`);
     if (m.type() === 'error') problems.push(`${name}: console error: ${m.text()}`);
   });
-  // Times every animation frame, for the frame rate of the ride.
-  await page.evaluateOnNewDocument(() => {
-    window.skyFrames = [];
-    const raf = window.requestAnimationFrame.bind(window);
-    window.requestAnimationFrame = cb => raf(t => { window.skyFrames.push(performance.now()); cb(t); });
-  });
   return page;
 }
 
 const waitFor = (page, fn, seconds, ...args) =>
   page.waitForFunction(fn, { timeout: seconds * 1000, polling: 100 }, ...args);
-const started = page => waitFor(page, () => window.skyFrames && window.skyFrames.length > 5, 60);
+// The game has started once it has drawn a few frames; from then on every frame is timed.
+async function started(page) {
+  await waitFor(page, () => typeof Module !== 'undefined' && Module.calledRun, 60);
+  await page.evaluate(() => {
+    window.skyFrames = [];
+    Module.onFrame = () => window.skyFrames.push(performance.now());
+  });
+  await waitFor(page, () => window.skyFrames.length > 5, 60);
+}
 const exited = (page, seconds) => waitFor(page, () => Module.exitCode !== null, seconds).then(() => page.evaluate(() => Module.exitCode));
 const persisted = page => waitFor(page, () => Module.skyPersisted(), 10);
 
@@ -100,7 +102,9 @@ function median(xs) {
 
 // --- the checks ----------------------------------------------------------------------------
 const results = [];
+const only = process.env.SKY_WEB_TEST_ONLY;  // a word of one check's name, to run just that one
 async function check(name, fn) {
+  if (only && !name.includes(only)) return;
   try {
     const detail = await fn();
     results.push({ name, ok: true });
@@ -144,6 +148,8 @@ await check('level 1 finished by a touch on the throttle', async () => {
   const rideStart = Date.now();
   let code;
   try {
+    await new Promise(r => setTimeout(r, 8000));
+    await writeFile(path.join(shotDir, 'level1-ride.png'), await page.screenshot({ type: 'png' }));
     code = await exited(page, LEVEL_SECONDS + 40);
   } finally {
     await page.touchscreen.touchEnd().catch(() => {});
@@ -153,7 +159,6 @@ await check('level 1 finished by a touch on the throttle', async () => {
   const ms = median(gaps);
   frameLine = `level 1 frame rate: median ${ms.toFixed(1)} ms (${(1000 / ms).toFixed(1)} fps) over ${gaps.length} frames ` +
     `at ${WIDTH}x${HEIGHT}, headless Chromium with SwiftShader`;
-  await writeFile(path.join(shotDir, 'level1-end.png'), await page.screenshot({ type: 'png' }));
   await persisted(page);
   await page.close();
   if (code !== 0) throw new Error(`the scripted ride ended with exit code ${code}`);

@@ -26,6 +26,8 @@
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) { console.warn(text); };
   Module.setStatus = function (text) { say(text ? 'Loading…' : ''); };
+  // After every frame of the game's main loop; a test sets onFrame to time the frames.
+  Module.postMainLoop = function () { if (Module.onFrame) Module.onFrame(); };
   Module.monitorRunDependencies = function (left) { if (left === 0) say(''); };
 
   Module.preRun = Module.preRun || [];

@@ -121,7 +121,10 @@ class WindowFrontend final : public Frontend {
   }
 
   void windowEvent(Engine& engine, const SDL_WindowEvent& w) {
-    if (w.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
+    // A hidden or minimised window (a browser tab in the background) counts as lost focus.
+    if (w.event != SDL_WINDOWEVENT_FOCUS_LOST && w.event != SDL_WINDOWEVENT_HIDDEN &&
+        w.event != SDL_WINDOWEVENT_MINIMIZED)
+      return;
     // Keys held while another window takes focus would stay down for ever; let go, then pause.
     input_.releaseAll(engine.input());
     if (focusLost) focusLost();
