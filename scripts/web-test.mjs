@@ -45,7 +45,7 @@ const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: true,
   args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
-    '--disable-gpu-vsync', '--disable-frame-rate-limit', `--window-size=${WIDTH},${HEIGHT}`],
+    `--window-size=${WIDTH},${HEIGHT}`],
 });
 
 const problems = [];  // every error any page logged
@@ -156,9 +156,11 @@ await check('level 1 finished by a touch on the throttle', async () => {
   }
   const stamps = await page.evaluate(f => window.skyFrames.slice(f), from);
   const gaps = stamps.slice(1).map((t, i) => t - stamps[i]);
-  const ms = median(gaps);
-  frameLine = `level 1 frame rate: median ${ms.toFixed(1)} ms (${(1000 / ms).toFixed(1)} fps) over ${gaps.length} frames ` +
-    `at ${WIDTH}x${HEIGHT}, headless Chromium with SwiftShader`;
+  // WebGL work runs ahead of the GPU and then waits for it, so single gaps swing; the mean over
+  // the ride is what a player sees, the median what the goal is written in.
+  const ms = median(gaps), mean = (stamps[stamps.length - 1] - stamps[0]) / Math.max(1, gaps.length);
+  frameLine = `level 1 frame rate: median ${ms.toFixed(1)} ms, mean ${mean.toFixed(1)} ms (${(1000 / mean).toFixed(1)} fps) ` +
+    `over ${gaps.length} frames at ${WIDTH}x${HEIGHT}, headless Chromium with SwiftShader`;
   await persisted(page);
   await page.close();
   if (code !== 0) throw new Error(`the scripted ride ended with exit code ${code}`);
@@ -178,6 +180,23 @@ await check('saved progress is still there after a reload', async () => {
     throw new Error(`"lvls" 1 and "totalscore" 450 were not read back (exit codes ${first}, ${second})`);
   }
   return '"lvls" 1 and "totalscore" 450, twice';
+});
+
+await check('hiding the page pauses the ride', async () => {
+  const page = await openPage('hidden');
+  await page.goto(pageUrl({ args: ['--level', '1'], script: 'wait-active Canvas/PausePanel 60\nquit\n' }));
+  await started(page);
+  await new Promise(r => setTimeout(r, 1000));
+  // What a phone does when another app comes to the front; headless tabs never hide by themselves.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  const code = await exited(page, 90);
+  await page.close();
+  if (code !== 0) throw new Error(`the pause panel did not open (exit code ${code})`);
+  return 'pause panel open';
 });
 
 await check('a second tab is refused', async () => {
