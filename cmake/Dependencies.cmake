@@ -1,4 +1,9 @@
-# Every library comes from Debian 12's packages (scripts/setup installs them).
+# Every library comes from Debian 12's packages (scripts/setup installs them); the browser build
+# takes them from scripts/web-build instead.
+if(EMSCRIPTEN)
+  include(cmake/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <spdlog/spdlog.h>
@@ -26,6 +27,10 @@
 #ifndef SKY_INSTALLED_CONTENT
 #define SKY_INSTALLED_CONTENT "../share/skyramp"
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #ifndef SKY_CONTENT_DIR
 #define SKY_CONTENT_DIR ""
 #endif
@@ -136,6 +141,74 @@ std::unique_ptr<ScriptRunner> loadScript(const std::string& file, bool headless,
   return std::make_unique<ScriptRunner>(std::move(*commands), file, headless);
 }
 
+// What one run owns. It lives on the heap: a browser's main loop keeps calling runFrame after
+// runApp has returned to the page.
+struct Run {
+  GameHooks hooks;
+  AppOptions opts;
+  std::unique_ptr<PrefStore> prefs;
+  TypeRegistry types;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<ContentLibrary> content;
+  std::unique_ptr<Frontend> frontend;
+  std::unique_ptr<ScriptRunner> script;
+  long frameLimit = -1;
+  long frame = 0;
+  int exitCode = 0;
+};
+
+// One turn of the main loop; false once the run is over.
+bool runFrame(Run& r) {
+  if (r.frameLimit >= 0 && r.frame >= r.frameLimit) return false;
+  ++r.frame;
+  Engine& engine = *r.engine;
+  if (r.frontend && !r.frontend->pumpEvents(engine)) return false;
+  float dt = r.frontend ? r.frontend->frameSeconds() : kHeadlessFrame;
+  if (r.script) {
+    auto status = r.script->beforeFrame(engine, dt);
+    if (status == ScriptRunner::Status::Failed) {
+      std::fprintf(stderr, "skyramp: %s\n", r.script->error().c_str());
+      r.exitCode = 3;
+      return false;
+    }
+    if (status == ScriptRunner::Status::Finished) return false;
+  }
+  engine.frame(dt);
+  if (r.frontend) r.frontend->present(engine);
+  return !engine.quitRequested();
+}
+
+int finishRun(Run& r) {
+  if (!r.opts.screenshotFile.empty()) {
+    std::string shotError = r.frontend ? r.frontend->screenshot(r.opts.screenshotFile)
+                                       : "no drawing in this run (headless), so no screenshot";
+    if (!shotError.empty()) {
+      std::fprintf(stderr, "skyramp: %s\n", shotError.c_str());
+      r.exitCode = r.exitCode ? r.exitCode : 4;
+    }
+  }
+  r.prefs->flush();
+  return r.exitCode;
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser owns the loop: one frame per animation frame, then the exit code to the page
+// (forced, or the runtime keeps running and the page never learns it).
+[[noreturn]] void runInBrowser(std::unique_ptr<Run> run) {
+  emscripten_set_main_loop_arg(
+      [](void* raw) {
+        Run* r = static_cast<Run*>(raw);
+        if (runFrame(*r)) return;
+        const int code = finishRun(*r);
+        delete r;
+        emscripten_cancel_main_loop();
+        emscripten_force_exit(code);
+      },
+      run.release(), 0, true);
+  std::abort();  // not reached: the call above unwinds to the page
+}
+#endif
+
 }  // namespace
 
 bool parseWindowSize(const std::string& text, int& width, int& height) {
@@ -150,7 +223,9 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
 }
 
 int runApp(int argc, char** argv, const GameHooks& hooks) {
-  AppOptions opts;
+  auto run = std::make_unique<Run>();
+  run->hooks = hooks;
+  AppOptions& opts = run->opts;
   CLI::App cli{"Skyramp: a motorbike stunt game", "skyramp"};
   parseOptions(cli, opts);
   try {
@@ -186,35 +261,39 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   spdlog::debug("skyramp {}, content {}, data {}", SKY_VERSION, opts.contentDir.string(), opts.dataDir.string());
   if (opts.checkContent) opts.headless = true;  // a check opens no window and no sound device
 
-  std::unique_ptr<PrefStore> prefs;
   if (opts.checkContent) {
-    prefs = PrefStore::openInMemory();
+    run->prefs = PrefStore::openInMemory();
   } else {
     auto opened = PrefStore::open(opts.dataDir);
     if (!opened.ok()) {
       std::fprintf(stderr, "skyramp: %s\n", opened.error.c_str());
       return 1;
     }
-    prefs = std::move(opened.store);
+    run->prefs = std::move(opened.store);
   }
 
-  TypeRegistry types;
+  TypeRegistry& types = run->types;
   registerCoreTypes(types);
   registerUiTypes(types);
   if (hooks.registerTypes) hooks.registerTypes(types);
-  Engine engine(types, *prefs);
-  ContentLibrary content(engine, opts.contentDir);
-  engine.setContent(&content);
+  run->engine = std::make_unique<Engine>(types, *run->prefs);
+  Engine& engine = *run->engine;
+  run->content = std::make_unique<ContentLibrary>(engine, opts.contentDir);
+  engine.setContent(run->content.get());
   installUi(engine);
   if (!opts.headless) silenceAudioLibraryNoise();  // before the sound device opens
   if (hooks.install) hooks.install(engine, opts);
   if (opts.checkContent) return checkContent(engine);
 
-  std::unique_ptr<Frontend> frontend;
+  std::unique_ptr<Frontend>& frontend = run->frontend;
   if (!opts.headless) {
     std::string why;
     if (hooks.makeFrontend) frontend = hooks.makeFrontend(engine, opts, why);
-    if (frontend) frontend->focusLost = [&engine, &hooks] { if (hooks.onFocusLost) hooks.onFocusLost(engine); };
+    if (frontend) {
+      frontend->focusLost = [&engine, r = run.get()] {
+        if (r->hooks.onFocusLost) r->hooks.onFocusLost(engine);
+      };
+    }
     if (!frontend) {
       if (!why.empty()) {
         std::fprintf(stderr, "skyramp: %s\n", why.c_str());
@@ -225,15 +304,18 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
     }
   }
 
-  std::unique_ptr<ScriptRunner> script;
   if (!opts.script.empty()) {
     std::string err;
-    script = loadScript(opts.script, opts.headless, err);
-    if (!script) {
+    run->script = loadScript(opts.script, opts.headless, err);
+    if (!run->script) {
       std::fprintf(stderr, "skyramp: %s\n", err.c_str());
       return 2;
     }
-    if (frontend) script->screenshot = [&](const std::filesystem::path& f) { return frontend->screenshot(f); };
+    if (frontend) {
+      run->script->screenshot = [f = frontend.get()](const std::filesystem::path& file) {
+        return f->screenshot(file);
+      };
+    }
   }
 
   int first = hooks.startScene ? hooks.startScene(engine, opts) : 0;
@@ -243,36 +325,17 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
     return 1;
   }
 
-  long frameLimit = opts.frames;
+  run->frameLimit = opts.frames;
   // An autopilot run ends itself when the level is over.
-  if (frameLimit < 0 && opts.headless && !script && opts.autopilot.empty()) frameLimit = kHeadlessDefaultFrames;
-  int exitCode = 0;
-  for (long n = 0; frameLimit < 0 || n < frameLimit; ++n) {
-    if (frontend && !frontend->pumpEvents(engine)) break;
-    float dt = frontend ? frontend->frameSeconds() : kHeadlessFrame;
-    if (script) {
-      auto status = script->beforeFrame(engine, dt);
-      if (status == ScriptRunner::Status::Failed) {
-        std::fprintf(stderr, "skyramp: %s\n", script->error().c_str());
-        exitCode = 3;
-        break;
-      }
-      if (status == ScriptRunner::Status::Finished) break;
-    }
-    engine.frame(dt);
-    if (frontend) frontend->present(engine);
-    if (engine.quitRequested()) break;
+  if (run->frameLimit < 0 && opts.headless && !run->script && opts.autopilot.empty())
+    run->frameLimit = kHeadlessDefaultFrames;
+#ifdef __EMSCRIPTEN__
+  runInBrowser(std::move(run));
+#else
+  while (runFrame(*run)) {
   }
-  if (!opts.screenshotFile.empty()) {
-    std::string shotError = frontend ? frontend->screenshot(opts.screenshotFile)
-                                     : "no drawing in this run (headless), so no screenshot";
-    if (!shotError.empty()) {
-      std::fprintf(stderr, "skyramp: %s\n", shotError.c_str());
-      exitCode = exitCode ? exitCode : 4;
-    }
-  }
-  prefs->flush();
-  return exitCode;
+  return finishRun(*run);
+#endif
 }
 
 }  // namespace sky

@@ -2,7 +2,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define SKY_AL_LOOPBACK 1
+#else
+// The browser's OpenAL has no extensions header and no loopback device.
+typedef void (*LPALCRENDERSAMPLESSOFT)(ALCdevice*, ALCvoid*, ALCsizei);
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +108,11 @@ std::unique_ptr<OpenAlBackend> createLoopbackBackend(int sampleRate, std::string
     if (error) *error = std::move(reason);
     return nullptr;
   };
+#ifndef SKY_AL_LOOPBACK
+  (void)sampleRate;
+  (void)clips;
+  return fail("this build's OpenAL has no loopback device (ALC_SOFT_loopback)");
+#else
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return fail("OpenAL has no loopback device (ALC_SOFT_loopback)");
   auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
   auto supported =
@@ -122,6 +133,7 @@ std::unique_ptr<OpenAlBackend> createLoopbackBackend(int sampleRate, std::string
   auto backend = makeBackend(std::move(dev), clips, why);
   if (!backend) return fail(why);
   return backend;
+#endif
 }
 
 // ---- The backend ----

@@ -10,7 +10,7 @@
 // resumes on a later frame, never the same one; a timed wait counts scaled game
 // time, so it stretches when the time scale is lowered. A task ends with its
 // behaviour or its scene.
-#include <coroutine>
+#include "platform/core/coroutine.h"
 #include <exception>
 #include <utility>
 

@@ -1,5 +1,7 @@
 #include "platform/prefs/pref_store.h"
 
+#include "platform/prefs/browser_storage.h"
+
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -226,16 +228,20 @@ PrefStore::OpenResult PrefStore::open(const std::filesystem::path& folder) {
     return {nullptr,
             fmt::format("cannot open saved progress {}: {}", file.string(), oneLine(loaded.reason))};
   }
-  return {std::unique_ptr<PrefStore>(new PrefStore(std::move(lock), std::move(loaded.db), file,
-                                                   std::move(loaded.values))),
-          ""};
+  std::unique_ptr<PrefStore> store(new PrefStore(std::move(lock), std::move(loaded.db), file,
+                                                 std::move(loaded.values)));
+  setBrowserFlushTarget(store.get());
+  return {std::move(store), ""};
 }
 
 PrefStore::PrefStore(FolderLock lock, SqliteDb db, std::filesystem::path file,
                      std::map<std::string, PrefValue> values)
     : lock_(std::move(lock)), db_(std::move(db)), file_(std::move(file)), values_(std::move(values)) {}
 
-PrefStore::~PrefStore() { flush(); }
+PrefStore::~PrefStore() {
+  flush();
+  clearBrowserFlushTarget(this);
+}
 
 int PrefStore::getInt(const std::string& key) const {
   const auto it = values_.find(key);
@@ -319,6 +325,7 @@ bool PrefStore::commitPending() {
   if (commitFailing_) spdlog::info("Saving progress to {} works again", file_.string());
   commitFailing_ = false;
   pending_.clear();
+  persistToBrowserStorage();
   return true;
 }
 

@@ -1,17 +1,12 @@
 #pragma once
 // A linked GLSL program with cached uniform locations.
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace sky {
-
-/// Shading language header every shader starts with. The bodies stay inside what GLSL ES 3.00
-/// allows (no geometry stages, no double, no implicit int-float mixing, attribute locations
-/// only), so an ES build swaps this line for "#version 300 es" plus default precisions.
-inline constexpr const char* kShaderHeader = "#version 330 core\n";
 
 class GlProgram {
  public:

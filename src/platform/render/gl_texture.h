@@ -1,6 +1,6 @@
 #pragma once
 // A 2D texture on the GPU, made from an RGBA8 image.
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include "platform/render/image.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // A mesh uploaded to the GPU: interleaved vertices and 32-bit triangle indices.
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include <glm/glm.hpp>
 

@@ -2,7 +2,7 @@
 // Draws Dear ImGui's draw data with OpenGL 3.3 core (ES 3.0 compatible shaders). Our own small
 // backend rather than the packaged one: that one loads GL through its own GLX loader, which does
 // not find an EGL-only context (SDL's offscreen driver, phones).
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // An offscreen framebuffer with colour and depth, resized on demand.
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include <glm/glm.hpp>
 

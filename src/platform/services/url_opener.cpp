@@ -1,6 +1,9 @@
 #include "platform/services/url_opener.h"
 
 #include <fcntl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <spawn.h>
 #include <spdlog/spdlog.h>
 #include <sys/wait.h>
@@ -76,7 +79,16 @@ bool openUrl(const std::string& url) {
     std::lock_guard guard(spawnerMutex);
     spawner = currentSpawner;
   }
-  return openUrl(url, spawner ? spawner : UrlSpawner(spawnDetached));
+#ifdef __EMSCRIPTEN__
+  // A page starts no programs: the browser opens the link (the last argument) in a new tab.
+  const UrlSpawner fallback = [](const std::vector<std::string>& argv) {
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, argv.back().c_str());
+    return true;
+  };
+#else
+  const UrlSpawner fallback = spawnDetached;
+#endif
+  return openUrl(url, spawner ? spawner : fallback);
 }
 
 void setUrlSpawner(UrlSpawner spawner) {
@@ -86,6 +98,10 @@ void setUrlSpawner(UrlSpawner spawner) {
 
 bool spawnDetached(const std::vector<std::string>& argv) {
   if (argv.empty()) return false;
+#ifdef __EMSCRIPTEN__
+  spdlog::warn("Could not start {}: a web page starts no programs", argv[0]);
+  return false;
+#else
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -108,6 +124,7 @@ bool spawnDetached(const std::vector<std::string>& argv) {
     }
   }).detach();
   return true;
+#endif
 }
 
 }  // namespace sky

@@ -1,6 +1,9 @@
 #include "platform/window/frame_stats.h"
 
 #include <sys/resource.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +35,10 @@ std::string benchLine(const FrameStats& s) {
 }
 
 double peakResidentMegabytes() {
+#ifdef __EMSCRIPTEN__
+  // The browser reports no resident set; the wasm heap only grows, so its size is the peak.
+  return double(emscripten_get_heap_size()) / (1024.0 * 1024.0);
+#endif
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss / 1024.0;  // Linux reports kilobytes

@@ -17,7 +17,7 @@ struct FrameStats {
 FrameStats summarizeFrames(const std::vector<double>& frameMs);
 /// "bench: frames N, median ms X, p99 ms Y, fps Z, peak MB W".
 std::string benchLine(const FrameStats& s);
-/// The process's peak resident memory (MB), from getrusage.
+/// The process's peak resident memory (MB), from getrusage (in a browser: the wasm heap size).
 double peakResidentMegabytes();
 
 }  // namespace sky

@@ -1,7 +1,7 @@
 #include "platform/window/window_frontend.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -151,7 +151,10 @@ class WindowFrontend final : public Frontend {
       engine.prefs().setInt(kOptionWindowWidthKey, w.data1);
       engine.prefs().setInt(kOptionWindowHeightKey, w.data2);
     }
-    if (w.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
+    // A hidden or minimised window (a browser tab in the background) counts as lost focus.
+    if (w.event != SDL_WINDOWEVENT_FOCUS_LOST && w.event != SDL_WINDOWEVENT_HIDDEN &&
+        w.event != SDL_WINDOWEVENT_MINIMIZED)
+      return;
     // Keys held while another window takes focus would stay down for ever; let go, then pause.
     input_.releaseAll(engine.input());
     if (focusLost) focusLost();
