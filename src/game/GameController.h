@@ -51,6 +51,7 @@ class GameController : public sky::Behaviour {
   sky::Ref<sky::GameObject> sounds;        ///< set by dely
   float LevelTime = 0.0f;                  ///< level clock (s)
   sky::Ref<sky::Transform> target;         ///< not used by the code
+  sky::Ref<sky::Text> bestTime;            ///< win panel: time, best, medal, "NEW BEST"
 
   void Awake() override;
   void Start() override;
@@ -77,6 +78,11 @@ class GameController : public sky::Behaviour {
   void no_video();
   void reward_video();
 
+  /// The finish line was crossed: the level clock's reading is this ride's time.
+  void lineCrossed();
+  /// This ride's time at the finish line (ms), or -1 before it.
+  long finishMs() const { return finishMs_; }
+
   static void reflect(sky::Reflect<GameController>& r);
 
  private:
@@ -86,6 +92,10 @@ class GameController : public sky::Behaviour {
   void marker(const std::string& key);
   void engineSounds(bool on);
   void playOnce(const sky::AudioClip& clip);
+  void recordBestTime(int level);
+
+  float clockStart_ = 0.0f;  // s; the level clock's start value
+  long finishMs_ = -1;
 };
 
 }  // namespace game

@@ -19,6 +19,7 @@ void win::OnTriggerEnter(sky::Collider* other) {
   sky::GameObject& bikeRoot = entering(other);
   GameController* gc = GameController::ins.get();
   if (!gc) return;
+  gc->lineCrossed();
   if (auto* u = gc->ui.get()) u->setActive(false);
   auto* control = bikeRoot.getComponent<bike::BikeControl>();
   if (!control) return;

@@ -12,6 +12,7 @@
 #include "platform/core/register_core.h"
 #include "platform/prefs/data_folder.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/replay/replay_recorder.h"
 #include "platform/ui/ui_events.h"
 
 #ifndef SKY_CONTENT_DIR
@@ -39,6 +40,23 @@ void parseOptions(CLI::App& cli, AppOptions& o) {
   cli.add_option("--size", o.size, "Window size, WxH");
   cli.add_option("--level", o.level, "Start level N (1..50) directly");
   cli.add_option("--bike", o.bike, "Ride bike index I (0..6) with --level");
+  cli.add_option("--record", o.recordFile, "Record the run's first ride to FILE");
+  cli.add_option("--replay", o.replayFile, "Play back the ride recorded in FILE");
+}
+
+// A replay that plays into another result than it recorded: physics or tuning changed.
+std::string outcomeDifference(const ReplayOutcome& want, const ReplayOutcome& got) {
+  constexpr float kPoseTolerance = 0.001f;  // m; the same build reproduces poses exactly
+  std::string d;
+  if (want.finished != got.finished)
+    d += std::string(" finished ") + (got.finished ? "yes" : "no") + " (recorded " + (want.finished ? "yes" : "no") + ")";
+  if (want.timeMs != got.timeMs)
+    d += " time " + std::to_string(got.timeMs) + " ms (recorded " + std::to_string(want.timeMs) + " ms)";
+  float moved = glm::length(want.pose.position - got.pose.position);
+  float turned = 1.0f - std::abs(glm::dot(want.pose.rotation, got.pose.rotation));
+  if (moved > kPoseTolerance || turned > 1e-6f)
+    d += " final pose " + std::to_string(moved) + " m from the recorded one";
+  return d;
 }
 
 int checkContent(Engine& engine) {
@@ -77,7 +95,8 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   if (opts.checkContent) opts.headless = true;  // a check opens no window and no sound device
 
   std::unique_ptr<PrefStore> prefs;
-  if (opts.checkContent) {
+  // A replay plays into a store of its own: it earns nothing and needs no data folder.
+  if (opts.checkContent || !opts.replayFile.empty()) {
     prefs = PrefStore::openInMemory();
   } else {
     auto opened = PrefStore::open(opts.dataDir);
@@ -99,11 +118,29 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   if (hooks.install) hooks.install(engine, opts);
   if (opts.checkContent) return checkContent(engine);
 
+  std::optional<Replay> playback;
+  if (!opts.replayFile.empty()) {
+    std::string why;
+    if (!opts.script.empty() || !opts.recordFile.empty()) why = "--replay plays recorded input; it takes no --script or --record";
+    else if (!hooks.replayStart) why = "this build cannot play replays";
+    else playback = readReplayFile(opts.replayFile, why);
+    if (!playback) {
+      std::fprintf(stderr, "skyramp: %s\n", why.c_str());
+      return 2;
+    }
+  }
+  std::unique_ptr<ReplayRecorder> recorder;
+  if (!opts.recordFile.empty()) recorder = std::make_unique<ReplayRecorder>(engine);
+
   std::unique_ptr<Frontend> frontend;
   if (!opts.headless) {
     std::string why;
     if (hooks.makeFrontend) frontend = hooks.makeFrontend(engine, opts, why);
-    if (frontend) frontend->focusLost = [&engine, &hooks] { if (hooks.onFocusLost) hooks.onFocusLost(engine); };
+    if (frontend) frontend->focusLost = [&engine, &hooks, &recorder, &opts] {
+      if (!opts.replayFile.empty()) return;  // playback gets its focus changes from the file
+      if (recorder) recorder->shellEvent(InputEvent::of(InputEvent::Kind::FocusLost));
+      if (hooks.onFocusLost) hooks.onFocusLost(engine);
+    };
     if (!frontend) {
       if (!why.empty()) {
         std::fprintf(stderr, "skyramp: %s\n", why.c_str());
@@ -123,10 +160,24 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
       return 2;
     }
     if (frontend) script->screenshot = [&](const std::filesystem::path& f) { return frontend->screenshot(f); };
+    if (recorder)
+      script->uiAction = [&recorder](const std::string& verb, const std::string& path) {
+        using K = InputEvent::Kind;
+        recorder->shellEvent(InputEvent::of(verb == "click" ? K::UiClick : verb == "press" ? K::UiPress : K::UiRelease, path));
+      };
   }
 
-  int first = hooks.startScene ? hooks.startScene(engine, opts) : 0;
   std::string err;
+  int first = 0;
+  if (playback) {
+    first = hooks.replayStart(engine, playback->header, err);
+    if (first < 0) {
+      std::fprintf(stderr, "skyramp: %s: %s\n", opts.replayFile.c_str(), err.c_str());
+      return 2;
+    }
+  } else if (hooks.startScene) {
+    first = hooks.startScene(engine, opts);
+  }
   if (!engine.loadSceneNow(first, &err)) {
     std::fprintf(stderr, "skyramp: %s\n", err.c_str());
     return 1;
@@ -134,10 +185,42 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
 
   long frameLimit = opts.frames;
   if (frameLimit < 0 && opts.headless && !script) frameLimit = kHeadlessDefaultFrames;
+  // The ride being recorded or played: the scene load it lives in, and what it came to.
+  long rideLoad = -1;
+  bool rideDone = false, haveStart = false;
+  ReplayOutcome outcome;
+  ReplayPose startPose;
+  if (playback) {
+    restoreReplayClocks(engine, playback->header);
+    engine.input().setPlaybackOnly(true);
+    frameLimit = static_cast<long>(playback->frames.size());
+    rideLoad = engine.sceneLoads();
+  }
   int exitCode = 0;
   for (long n = 0; frameLimit < 0 || n < frameLimit; ++n) {
+    if (recorder && !recorder->recording() && !rideDone && hooks.rideBegins) {
+      ReplayHeader h;
+      if (hooks.rideBegins(engine, h)) {
+        recorder->begin(h);
+        rideLoad = engine.sceneLoads();
+      }
+    }
     if (frontend && !frontend->pumpEvents(engine)) break;
     float dt = frontend ? frontend->frameSeconds() : kHeadlessFrame;
+    // Drawn frame times go on a 0.1 ms grid that records in a byte; the ride runs on the same value.
+    if (recorder && recorder->recording() && frontend) dt = quantizeFrameStep(dt);
+    if (playback) {
+      const ReplayFrame& f = playback->frames[static_cast<size_t>(n)];
+      dt = f.step;
+      for (const InputEvent& e : f.events)
+        if (e.kind == InputEvent::Kind::FocusLost && hooks.onFocusLost) hooks.onFocusLost(engine);
+      std::string why = applyReplayEvents(engine, f);
+      if (!why.empty()) {
+        std::fprintf(stderr, "skyramp: %s: frame %ld: %s\n", opts.replayFile.c_str(), n, why.c_str());
+        exitCode = 3;
+        break;
+      }
+    }
     if (script) {
       auto status = script->beforeFrame(engine, dt);
       if (status == ScriptRunner::Status::Failed) {
@@ -148,8 +231,46 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
       if (status == ScriptRunner::Status::Finished) break;
     }
     engine.frame(dt);
+    if (recorder) recorder->endFrame(dt);
+    if (rideLoad >= 0 && !rideDone) {
+      if (engine.sceneLoads() != rideLoad) {
+        rideDone = true;  // restart, next or home: the recording holds one ride
+        if (recorder) recorder->stop();
+      } else if (hooks.rideOutcome && hooks.rideOutcome(engine, outcome) && !haveStart) {
+        startPose = outcome.pose;
+        haveStart = true;
+      }
+    }
     if (frontend) frontend->present(engine);
     if (engine.quitRequested()) break;
+  }
+  if (recorder) {
+    if (rideLoad < 0) {
+      std::fprintf(stderr, "skyramp: --record: no ride began in this run, so nothing was recorded\n");
+      exitCode = exitCode ? exitCode : 6;
+    } else {
+      Replay& rp = recorder->replay();
+      rp.header.start = startPose;
+      rp.outcome = outcome;
+      std::string why;
+      if (!writeReplayFile(opts.recordFile, rp, why)) {
+        std::fprintf(stderr, "skyramp: %s\n", why.c_str());
+        exitCode = exitCode ? exitCode : 6;
+      } else {
+        std::printf("record: level %d bike %d: %zu frames to %s\n", rp.header.level, rp.header.bike,
+                    rp.frames.size(), opts.recordFile.c_str());
+      }
+    }
+  }
+  if (playback && exitCode == 0) {
+    std::string d = outcomeDifference(playback->outcome, outcome);
+    if (!d.empty()) {
+      std::fprintf(stderr, "skyramp: %s plays back differently:%s\n", opts.replayFile.c_str(), d.c_str());
+      exitCode = 5;
+    }
+    std::fflush(stderr);
+    std::printf("replay: level %d bike %d finished %s time %ld ms\n", playback->header.level, playback->header.bike,
+                outcome.finished ? "yes" : "no", outcome.timeMs);
   }
   if (!opts.screenshotFile.empty()) {
     std::string shotError = frontend ? frontend->screenshot(opts.screenshotFile)

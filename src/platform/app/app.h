@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/replay/replay_format.h"
+
 namespace CLI {
 class App;
 }
@@ -28,6 +30,8 @@ struct AppOptions {
   std::string size;                 ///< --size WxH
   int level = -1;                   ///< --level N (game option)
   int bike = -1;                    ///< --bike I (game option)
+  std::string recordFile;           ///< --record FILE: the first ride of the run is recorded there
+  std::string replayFile;           ///< --replay FILE: play a recorded ride back
 };
 
 /// A window, sound device and input pump; the drawing issue provides one.
@@ -57,6 +61,15 @@ struct GameHooks {
   std::function<std::unique_ptr<Frontend>(Engine&, const AppOptions&, std::string& error)> makeFrontend;
   /// Optional: the window lost focus during play (the game opens its pause panel).
   std::function<void(Engine&)> onFocusLost;
+
+  // ---- Recorded rides (--record, --replay) ----
+  /// Before a frame: true when a ride has just begun, with level, bike, hashes and clock start filled in.
+  std::function<bool(Engine&, ReplayHeader&)> rideBegins;
+  /// After a frame of the ride: finished, time and the bike's pose; false while there is no bike.
+  std::function<bool(Engine&, ReplayOutcome&)> rideOutcome;
+  /// Sets the game up to play `header` back; the scene to load, or -1 with `error` set
+  /// (another course or tuning than the recording's).
+  std::function<int(Engine&, const ReplayHeader&, std::string& error)> replayStart;
 };
 
 /// Runs the game; returns the process exit code.

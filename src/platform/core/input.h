@@ -5,6 +5,8 @@
 // Key names: letters "A".."Z", digits "0".."9", "Up", "Down", "Left", "Right",
 // "Space", "LeftShift", "RightShift", "LeftCtrl", "Return", "Escape" (also the
 // phone's back key), "PageUp", "PageDown", "Tab", "Backspace", "F1".."F12".
+#include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@ struct Touch {
   glm::vec2 position{0};       ///< pixels, origin bottom-left
   glm::vec2 deltaPosition{0};  ///< pixels moved since the last frame
   TouchPhase phase = TouchPhase::Began;
+  bool operator==(const Touch&) const = default;
 };
 
 enum class PointerAction { Down, Move, Up };
@@ -30,6 +33,31 @@ struct PointerEvent {
   PointerAction action = PointerAction::Down;
   glm::vec2 position{0};  ///< pixels, origin bottom-left
   int pointerId = -1;     ///< -1 mouse, else finger id
+};
+
+/// One feed call as the input layer received it. Recorded runs store these per frame and
+/// play them back through Input::apply, so playback sees exactly what the ride saw. The
+/// Ui* and FocusLost kinds are fed by the shell (scripted clicks, window focus), not by Input.
+struct InputEvent {
+  enum class Kind : std::uint8_t {
+    KeyDown, KeyUp, MouseMove, MouseButton, Touches, Pointer, ScreenSize, AxisExternal, ReleaseAll,
+    UiPress, UiRelease, UiClick, FocusLost
+  };
+  Kind kind = Kind::KeyDown;
+  std::string name;         ///< key, axis or object path
+  glm::vec2 position{0};    ///< mouse or pointer position (pixels); screen size
+  int number = 0;           ///< mouse button or pointer id
+  std::uint8_t action = 0;  ///< pointer action (PointerAction)
+  bool down = false;        ///< mouse button state
+  float value = 0.0f;       ///< axis value
+  std::vector<Touch> touches;
+  bool operator==(const InputEvent&) const = default;
+  static InputEvent of(Kind kind, std::string name = {}) {
+    InputEvent e;
+    e.kind = kind;
+    e.name = std::move(name);
+    return e;
+  }
 };
 
 /// A smoothed axis driven by a pair of keys, as desktop games do.
@@ -76,9 +104,9 @@ class Input {
   void keyUp(const std::string& name);
   void mouseMove(glm::vec2 position);
   void mouseButton(int button, bool down);
-  void setTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
-  void pointer(PointerEvent e) { pointerEvents_.push_back(e); }
-  void setScreenSize(glm::ivec2 size) { screen_ = size; }
+  void setTouches(std::vector<Touch> touches);
+  void pointer(PointerEvent e);
+  void setScreenSize(glm::ivec2 size);
   void setAxisExternal(const std::string& axis, float value);
   /// Moves the smoothed axes by one frame of `unscaledSeconds`.
   void updateAxes(float unscaledSeconds);
@@ -86,6 +114,14 @@ class Input {
   void endFrame();
   /// Releases every held key (window focus lost).
   void releaseAll();
+
+  // ---- Recording and playback ----
+  /// Receives every feed call that changes something (a recording).
+  std::function<void(const InputEvent&)> observer;
+  /// Feeds one recorded event (the Input kinds; others are ignored here).
+  void apply(const InputEvent& e);
+  /// While set, device and script feeds are dropped and only apply() feeds (playback).
+  void setPlaybackOnly(bool on) { playbackOnly_ = on; }
 
  private:
   std::unordered_set<std::string> held_, down_, up_;
@@ -96,6 +132,11 @@ class Input {
   std::vector<Touch> touches_;
   std::vector<PointerEvent> pointerEvents_;
   glm::ivec2 screen_{1280, 720};
+  bool playbackOnly_ = false, applying_ = false;
+  bool accepts() const { return !playbackOnly_ || applying_; }
+  void notify(const InputEvent& e) {
+    if (observer) observer(e);
+  }
 };
 
 }  // namespace sky
