@@ -17,8 +17,10 @@ repeat)  # two headless rides of the same script record the same bytes
   ride data2 b.skyreplay
   cmp a.skyreplay b.skyreplay ;;
 drawn)  # a drawn ride (real, uneven frame times) plays back headless to the same pose and time
+  # Ride until the win panel, however many frames this machine draws on the way.
+  printf 'key down Up\nwait-active Canvas/WinPanel 120\nquit\n' > drawn.txt
   SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy \
-    "$bin" --windowed --level 1 --bike 0 --script "$script" --data-dir data --record a.skyreplay >/dev/null 2>&1
+    "$bin" --windowed --level 1 --bike 0 --script drawn.txt --data-dir data --record a.skyreplay >/dev/null 2>&1
   "$bin" --headless --replay a.skyreplay | tail -n 1 | grep -q 'finished yes' ;;
 foreign)  # a ride recorded on another course is refused, not played
   ride data a.skyreplay
