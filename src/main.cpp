@@ -4,7 +4,9 @@
 #include "camera/register_camera.h"
 #include "game/GameController.h"
 #include "game/autopilot_run.h"
+#include "game/best_times.h"
 #include "game/level_start.h"
+#include "game/ride_record.h"
 #include "game/register_game.h"
 #include "menu/OptionsPanel.h"
 #include "menu/house_ad_news.h"
@@ -14,6 +16,7 @@
 #include "platform/anim/register_anim.h"
 #include "platform/app/app.h"
 #include "platform/audio/openal_backend.h"
+#include "platform/core/content.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/register_physics.h"
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
       });
     }
+    if (auto* content = engine.content()) content->checkers.push_back(game::checkMedalTable);
   };
   // --level N [--bike I]: straight into the gameplay scene, as the menu and garage would start it.
   hooks.startScene = [](sky::Engine& engine, const sky::AppOptions& opts) {
@@ -90,6 +94,9 @@ int main(int argc, char** argv) {
     return game::prepareLevelStart(engine, opts.level, opts.bike < 0 ? 0 : opts.bike);
   };
   hooks.makeFrontend = sky::makeWindowFrontend;
+  hooks.rideBegins = game::rideBegins;
+  hooks.rideOutcome = game::rideOutcome;
+  hooks.replayStart = game::replayStart;
   // Losing the window mid-ride pauses it, as the pause button would; menus and end panels
   // (time already nearly stopped, or a panel up) are left as they are.
   hooks.onFocusLost = [](sky::Engine& engine) {

@@ -1,5 +1,6 @@
 #include "game/GameController.h"
 
+#include <cmath>
 #include <spdlog/spdlog.h>
 
 #include "ads/AdsManager.h"
@@ -55,6 +56,7 @@ void GameController::reflect(sky::Reflect<GameController>& r) {
       .field("sounds", &GameController::sounds)
       .field("LevelTime", &GameController::LevelTime)
       .field("target", &GameController::target)
+      .field("bestTime", &GameController::bestTime)
       .op("fail", &GameController::fail)
       .op("pause", &GameController::pause)
       .op("resume", &GameController::resume)
@@ -74,7 +76,15 @@ void GameController::reflect(sky::Reflect<GameController>& r) {
       .op("reward_video", &GameController::reward_video);
 }
 
-void GameController::Awake() { LevelTime = menu::mainmenu::currentTime; }
+void GameController::Awake() {
+  LevelTime = menu::mainmenu::currentTime;
+  clockStart_ = LevelTime;
+}
+
+void GameController::lineCrossed() {
+  if (finishMs_ >= 0) return;
+  finishMs_ = std::lround((static_cast<double>(LevelTime) - clockStart_) * 1000.0);
+}
 
 void GameController::Start() {
   if (prefs().getInt("Removeads") == 0)

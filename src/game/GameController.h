@@ -53,6 +53,7 @@ class GameController : public sky::Behaviour {
   sky::Ref<sky::Text> finishTimeText;      ///< the win panel's finishing time
   float finishTime = -1.0f;                ///< level clock when the finish was crossed (s); negative before
   sky::Ref<sky::Transform> target;         ///< not used by the code
+  sky::Ref<sky::Text> bestTime;            ///< win panel: time, best, medal, "NEW BEST"
 
   void Awake() override;
   void Start() override;
@@ -81,6 +82,11 @@ class GameController : public sky::Behaviour {
   void videoNotWatched();
   void reward_video();
 
+  /// The finish line was crossed: the level clock's reading is this ride's time.
+  void lineCrossed();
+  /// This ride's time at the finish line (ms), or -1 before it.
+  long finishMs() const { return finishMs_; }
+
   static void reflect(sky::Reflect<GameController>& r);
 
  private:
@@ -90,6 +96,10 @@ class GameController : public sky::Behaviour {
   void marker(const std::string& key);
   void engineSounds(bool on);
   void playOnce(const sky::AudioClip& clip);
+  void recordBestTime(int level);
+
+  float clockStart_ = 0.0f;  // s; the level clock's start value
+  long finishMs_ = -1;
 };
 
 }  // namespace game

@@ -4,6 +4,9 @@
 #include "ads/AdsManager.h"
 #include "bike/BikeControl.h"
 #include "game/GameController.h"
+#include "game/best_times.h"
+#include "menu/lerp_cam_main.h"
+#include <spdlog/spdlog.h>
 #include "game/course/checkpoint.h"
 #include "game/level_tables.h"
 #include "menu/mainmenu.h"
@@ -38,9 +41,21 @@ void GameController::win() {
     }
     payReward(level());
     writeMilestones(level());
+    recordBestTime(level());
     StartCoroutine("bodyCounter", sky::Arg{total});
   }
   iswin = false;
+}
+
+void GameController::recordBestTime(int lvl) {
+  // A clock that never ran (start value 0) measured nothing worth keeping.
+  if (finishMs_ <= 0) return;
+  MedalTargets targets;
+  std::string error;
+  if (engine().content() && !loadMedalTargets(*engine().content(), lvl, targets, error))
+    spdlog::warn("no medals for level {}: {}", lvl, error);
+  RunResult r = recordRun(prefs(), lvl, menu::lerp_cam_main::i, finishMs_, targets);
+  if (auto* t = bestTime.get()) t->text = runSummary(r);
 }
 
 void GameController::payReward(int lvl) {

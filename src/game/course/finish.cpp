@@ -19,6 +19,7 @@ void win::OnTriggerEnter(sky::Collider* other) {
   sky::GameObject& bikeRoot = entering(other);
   GameController* gc = GameController::ins.get();
   if (!gc) return;
+  gc->lineCrossed();
   if (auto* u = gc->ui.get()) u->setActive(false);
   // The time is taken at the line: the clock runs on behind the finish, unseen.
   if (gc->finishTime < 0.0f) gc->finishTime = gc->LevelTime;

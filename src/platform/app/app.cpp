@@ -18,6 +18,7 @@
 #include "platform/core/register_core.h"
 #include "platform/prefs/data_folder.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/replay/replay_recorder.h"
 #include "platform/ui/ui_events.h"
 
 #ifndef SKY_VERSION
@@ -95,7 +96,25 @@ void parseOptions(CLI::App& cli, AppOptions& o) {
   cli.add_option("--seed", o.seed, "Seed of the autopilot's human error");
   cli.add_flag("--verbose", o.verbose, "Print info and debug lines on the terminal too (default: warnings and errors)");
   cli.set_version_flag("--version", "skyramp " SKY_VERSION, "Print the version and exit");
+  cli.add_option("--record", o.recordFile, "Record the run's first ride to FILE")->type_name("FILE");
+  cli.add_option("--replay", o.replayFile, "Play back the ride recorded in FILE (drawn, or with --headless)")
+      ->type_name("FILE");
   cli.footer(kHelpFooter);
+}
+
+// A replay that plays into another result than it recorded: physics or tuning changed.
+std::string outcomeDifference(const ReplayOutcome& want, const ReplayOutcome& got) {
+  constexpr float kPoseTolerance = 0.001f;  // m; the same build reproduces poses exactly
+  std::string d;
+  if (want.finished != got.finished)
+    d += std::string(" finished ") + (got.finished ? "yes" : "no") + " (recorded " + (want.finished ? "yes" : "no") + ")";
+  if (want.timeMs != got.timeMs)
+    d += " time " + std::to_string(got.timeMs) + " ms (recorded " + std::to_string(want.timeMs) + " ms)";
+  float moved = glm::length(want.pose.position - got.pose.position);
+  float turned = 1.0f - std::abs(glm::dot(want.pose.rotation, got.pose.rotation));
+  if (moved > kPoseTolerance || turned > 1e-6f)
+    d += " final pose " + std::to_string(moved) + " m from the recorded one";
+  return d;
 }
 
 // Every check of option values in one place: "" when the command line is usable, else one line
@@ -152,6 +171,13 @@ struct Run {
   std::unique_ptr<ContentLibrary> content;
   std::unique_ptr<Frontend> frontend;
   std::unique_ptr<ScriptRunner> script;
+  std::optional<Replay> playback;
+  std::unique_ptr<ReplayRecorder> recorder;
+  // The ride being recorded or played: the scene load it lives in, and what it came to.
+  long rideLoad = -1;
+  bool rideDone = false, haveStart = false;
+  ReplayOutcome outcome;
+  ReplayPose startPose;
   long frameLimit = -1;
   long frame = 0;
   int exitCode = 0;
@@ -160,10 +186,31 @@ struct Run {
 // One turn of the main loop; false once the run is over.
 bool runFrame(Run& r) {
   if (r.frameLimit >= 0 && r.frame >= r.frameLimit) return false;
-  ++r.frame;
+  const long n = r.frame++;
   Engine& engine = *r.engine;
+  if (r.recorder && !r.recorder->recording() && !r.rideDone && r.hooks.rideBegins) {
+    ReplayHeader h;
+    if (r.hooks.rideBegins(engine, h)) {
+      r.recorder->begin(h);
+      r.rideLoad = engine.sceneLoads();
+    }
+  }
   if (r.frontend && !r.frontend->pumpEvents(engine)) return false;
   float dt = r.frontend ? r.frontend->frameSeconds() : kHeadlessFrame;
+  // Drawn frame times go on a 0.1 ms grid that records in a byte; the ride runs on the same value.
+  if (r.recorder && r.recorder->recording() && r.frontend) dt = quantizeFrameStep(dt);
+  if (r.playback) {
+    const ReplayFrame& f = r.playback->frames[static_cast<size_t>(n)];
+    dt = f.step;
+    for (const InputEvent& e : f.events)
+      if (e.kind == InputEvent::Kind::FocusLost && r.hooks.onFocusLost) r.hooks.onFocusLost(engine);
+    std::string why = applyReplayEvents(engine, f);
+    if (!why.empty()) {
+      std::fprintf(stderr, "skyramp: %s: frame %ld: %s\n", r.opts.replayFile.c_str(), n, why.c_str());
+      r.exitCode = 3;
+      return false;
+    }
+  }
   if (r.script) {
     auto status = r.script->beforeFrame(engine, dt);
     if (status == ScriptRunner::Status::Failed) {
@@ -174,11 +221,49 @@ bool runFrame(Run& r) {
     if (status == ScriptRunner::Status::Finished) return false;
   }
   engine.frame(dt);
+  if (r.recorder) r.recorder->endFrame(dt);
+  if (r.rideLoad >= 0 && !r.rideDone) {
+    if (engine.sceneLoads() != r.rideLoad) {
+      r.rideDone = true;  // restart, next or home: the recording holds one ride
+      if (r.recorder) r.recorder->stop();
+    } else if (r.hooks.rideOutcome && r.hooks.rideOutcome(engine, r.outcome) && !r.haveStart) {
+      r.startPose = r.outcome.pose;
+      r.haveStart = true;
+    }
+  }
   if (r.frontend) r.frontend->present(engine);
   return !engine.quitRequested();
 }
 
 int finishRun(Run& r) {
+  if (r.recorder) {
+    if (r.rideLoad < 0) {
+      std::fprintf(stderr, "skyramp: --record: no ride began in this run, so nothing was recorded\n");
+      r.exitCode = r.exitCode ? r.exitCode : 6;
+    } else {
+      Replay& rp = r.recorder->replay();
+      rp.header.start = r.startPose;
+      rp.outcome = r.outcome;
+      std::string why;
+      if (!writeReplayFile(r.opts.recordFile, rp, why)) {
+        std::fprintf(stderr, "skyramp: %s\n", why.c_str());
+        r.exitCode = r.exitCode ? r.exitCode : 6;
+      } else {
+        std::printf("record: level %d bike %d: %zu frames to %s\n", rp.header.level, rp.header.bike,
+                    rp.frames.size(), r.opts.recordFile.c_str());
+      }
+    }
+  }
+  if (r.playback && r.exitCode == 0) {
+    std::string d = outcomeDifference(r.playback->outcome, r.outcome);
+    if (!d.empty()) {
+      std::fprintf(stderr, "skyramp: %s plays back differently:%s\n", r.opts.replayFile.c_str(), d.c_str());
+      r.exitCode = 5;
+    }
+    std::fflush(stderr);
+    std::printf("replay: level %d bike %d finished %s time %ld ms\n", r.playback->header.level,
+                r.playback->header.bike, r.outcome.finished ? "yes" : "no", r.outcome.timeMs);
+  }
   if (!r.opts.screenshotFile.empty()) {
     std::string shotError = r.frontend ? r.frontend->screenshot(r.opts.screenshotFile)
                                        : "no drawing in this run (headless), so no screenshot";
@@ -261,7 +346,8 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   spdlog::debug("skyramp {}, content {}, data {}", SKY_VERSION, opts.contentDir.string(), opts.dataDir.string());
   if (opts.checkContent) opts.headless = true;  // a check opens no window and no sound device
 
-  if (opts.checkContent) {
+  // A replay plays into a store of its own: it earns nothing and needs no data folder.
+  if (opts.checkContent || !opts.replayFile.empty()) {
     run->prefs = PrefStore::openInMemory();
   } else {
     auto opened = PrefStore::open(opts.dataDir);
@@ -285,12 +371,28 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   if (hooks.install) hooks.install(engine, opts);
   if (opts.checkContent) return checkContent(engine);
 
+  std::optional<Replay>& playback = run->playback;
+  if (!opts.replayFile.empty()) {
+    std::string why;
+    if (!opts.script.empty() || !opts.recordFile.empty()) why = "--replay plays recorded input; it takes no --script or --record";
+    else if (!hooks.replayStart) why = "this build cannot play replays";
+    else playback = readReplayFile(opts.replayFile, why);
+    if (!playback) {
+      std::fprintf(stderr, "skyramp: %s\n", why.c_str());
+      return 2;
+    }
+  }
+  std::unique_ptr<ReplayRecorder>& recorder = run->recorder;
+  if (!opts.recordFile.empty()) recorder = std::make_unique<ReplayRecorder>(engine);
+
   std::unique_ptr<Frontend>& frontend = run->frontend;
   if (!opts.headless) {
     std::string why;
     if (hooks.makeFrontend) frontend = hooks.makeFrontend(engine, opts, why);
     if (frontend) {
       frontend->focusLost = [&engine, r = run.get()] {
+        if (!r->opts.replayFile.empty()) return;  // playback gets its focus changes from the file
+        if (r->recorder) r->recorder->shellEvent(InputEvent::of(InputEvent::Kind::FocusLost));
         if (r->hooks.onFocusLost) r->hooks.onFocusLost(engine);
       };
     }
@@ -316,10 +418,25 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
         return f->screenshot(file);
       };
     }
+    if (recorder)
+      run->script->uiAction = [r = run.get()](const std::string& verb, const std::string& path) {
+        using K = InputEvent::Kind;
+        r->recorder->shellEvent(
+            InputEvent::of(verb == "click" ? K::UiClick : verb == "press" ? K::UiPress : K::UiRelease, path));
+      };
   }
 
-  int first = hooks.startScene ? hooks.startScene(engine, opts) : 0;
   std::string err;
+  int first = 0;
+  if (playback) {
+    first = hooks.replayStart(engine, playback->header, err);
+    if (first < 0) {
+      std::fprintf(stderr, "skyramp: %s: %s\n", opts.replayFile.c_str(), err.c_str());
+      return 2;
+    }
+  } else if (hooks.startScene) {
+    first = hooks.startScene(engine, opts);
+  }
   if (!engine.loadSceneNow(first, &err)) {
     std::fprintf(stderr, "skyramp: %s\n", err.c_str());
     return 1;
@@ -329,6 +446,12 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   // An autopilot run ends itself when the level is over.
   if (run->frameLimit < 0 && opts.headless && !run->script && opts.autopilot.empty())
     run->frameLimit = kHeadlessDefaultFrames;
+  if (playback) {
+    restoreReplayClocks(engine, playback->header);
+    engine.input().setPlaybackOnly(true);
+    run->frameLimit = static_cast<long>(playback->frames.size());
+    run->rideLoad = engine.sceneLoads();
+  }
 #ifdef __EMSCRIPTEN__
   runInBrowser(std::move(run));
 #else

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/replay/replay_format.h"
+
 namespace CLI {
 class App;
 }
@@ -32,6 +34,8 @@ struct AppOptions {
   float autopilotNoise = 0.0f;      ///< --autopilot-noise X: human error, 0..1
   unsigned seed = 1;                ///< --seed K: seeds the autopilot's human error
   bool verbose = false;             ///< --verbose: info and debug lines on the terminal too
+  std::string recordFile;           ///< --record FILE: the first ride of the run is recorded there
+  std::string replayFile;           ///< --replay FILE: play a recorded ride back
 };
 
 /// Parses "WxH" (e.g. "1600x900"); false when it is not two positive integers.
@@ -64,6 +68,15 @@ struct GameHooks {
   std::function<std::unique_ptr<Frontend>(Engine&, const AppOptions&, std::string& error)> makeFrontend;
   /// Optional: the window lost focus during play (the game opens its pause panel).
   std::function<void(Engine&)> onFocusLost;
+
+  // ---- Recorded rides (--record, --replay) ----
+  /// Before a frame: true when a ride has just begun, with level, bike, hashes and clock start filled in.
+  std::function<bool(Engine&, ReplayHeader&)> rideBegins;
+  /// After a frame of the ride: finished, time and the bike's pose; false while there is no bike.
+  std::function<bool(Engine&, ReplayOutcome&)> rideOutcome;
+  /// Sets the game up to play `header` back; the scene to load, or -1 with `error` set
+  /// (another course or tuning than the recording's).
+  std::function<int(Engine&, const ReplayHeader&, std::string& error)> replayStart;
 };
 
 /// Runs the game; returns the process exit code.

@@ -177,6 +177,7 @@ bool ScriptRunner::execute(const ScriptCommand& c, Engine& engine) {
       return fail(c, "\"" + c.args[0] + "\" is not an active, interactable button");
     bool ok = c.verb == "click" ? uiClick(*g) : c.verb == "press" ? uiPress(*g) : uiRelease(*g, true);
     if (!ok) return fail(c, "\"" + c.args[0] + "\" did not take the " + c.verb);
+    if (uiAction) uiAction(c.verb, c.args[0]);
   } else if (c.verb == "key") {
     const std::string& key = c.args[1];
     if (c.args[0] == "down") engine.input().keyDown(key);

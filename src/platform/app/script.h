@@ -49,6 +49,8 @@ class ScriptRunner {
   const std::string& error() const { return error_; }
   /// Set by the drawing backend: writes a PNG of the last frame; returns an error or "".
   std::function<std::string(const std::filesystem::path&)> screenshot;
+  /// Told of every UI press, release or click the script made ("click", path), so a recording holds it.
+  std::function<void(const std::string& verb, const std::string& path)> uiAction;
 
  private:
   bool execute(const ScriptCommand& c, Engine& engine);

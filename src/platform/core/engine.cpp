@@ -70,6 +70,7 @@ bool Engine::loadSceneNow(int index, const std::function<bool(Scene&, std::strin
   scene_.reset();  // the old scene's OnDestroy runs before the new scene wakes
   scene_ = std::move(next);
   time_.timeSinceLevelLoad = 0.0;
+  ++sceneLoads_;
   scene_->goLive();
   return true;
 }

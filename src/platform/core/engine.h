@@ -115,6 +115,11 @@ class Engine {
   long physicsSteps() const { return physicsSteps_; }
   /// Fraction of a step accumulated and not yet simulated (0..1), for drawing.
   float interpolationAlpha() const;
+  /// Scaled time not yet stepped (s); a replay restores it so steps fall between the same frames.
+  double physicsAccumulator() const { return accumulator_; }
+  void setPhysicsAccumulator(double seconds) { accumulator_ = seconds; }
+  /// Scene loads completed so far; a change means a new scene (a restart included).
+  long sceneLoads() const { return sceneLoads_; }
 
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -151,6 +156,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   double accumulator_ = 0.0;  // scaled time not yet stepped (s)
   long physicsSteps_ = 0;
+  long sceneLoads_ = 0;
   int pendingScene_ = -1;
   bool quitRequested_ = false;
 };

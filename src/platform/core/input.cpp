@@ -71,15 +71,24 @@ bool Input::getMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDow
 bool Input::getMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
 
 void Input::keyDown(const std::string& name, KeySource source) {
+  if (!accepts()) return;
   unsigned char& mask = held_[name];
+  if (mask & bit(source)) return;
+  InputEvent e = InputEvent::of(InputEvent::Kind::KeyDown, name);
+  e.source = bit(source);
+  notify(e);
   const bool wasEdgeHeld = (mask & kEdgeSources) != 0;
   mask |= bit(source);
   if (!wasEdgeHeld && (mask & kEdgeSources) != 0) down_.insert(name);
 }
 
 void Input::keyUp(const std::string& name, KeySource source) {
+  if (!accepts()) return;
   auto it = held_.find(name);
-  if (it == held_.end()) return;
+  if (it == held_.end() || !(it->second & bit(source))) return;
+  InputEvent e = InputEvent::of(InputEvent::Kind::KeyUp, name);
+  e.source = bit(source);
+  notify(e);
   const bool wasEdgeHeld = (it->second & kEdgeSources) != 0;
   it->second &= static_cast<unsigned char>(~bit(source));
   if (wasEdgeHeld && (it->second & kEdgeSources) == 0) up_.insert(name);
@@ -87,21 +96,91 @@ void Input::keyUp(const std::string& name, KeySource source) {
 }
 
 void Input::mouseMove(glm::vec2 position) {
+  if (!accepts()) return;
+  if (mouseKnown_ && position == mouse_) return;
+  InputEvent e = InputEvent::of(InputEvent::Kind::MouseMove);
+  e.position = position;
+  notify(e);
   if (mouseKnown_) mouseDelta_ += position - mouse_;
   mouse_ = position;
   mouseKnown_ = true;
 }
 
 void Input::mouseButton(int button, bool down) {
-  if (button < 0 || button >= 3) return;
+  if (!accepts() || button < 0 || button >= 3) return;
+  if (down != mouseHeld_[button]) {
+    InputEvent e = InputEvent::of(InputEvent::Kind::MouseButton);
+    e.number = button;
+    e.down = down;
+    notify(e);
+  }
   if (down && !mouseHeld_[button]) mouseDown_[button] = true;
   if (!down && mouseHeld_[button]) mouseUp_[button] = true;
   mouseHeld_[button] = down;
 }
 
 void Input::setAxisExternal(const std::string& axis, float value) {
+  if (!accepts()) return;
   auto it = axes_.find(axis);
-  if (it != axes_.end()) it->second.external = std::clamp(value, -1.0f, 1.0f);
+  if (it == axes_.end()) return;
+  float v = std::clamp(value, -1.0f, 1.0f);
+  if (v != it->second.external) {
+    InputEvent e = InputEvent::of(InputEvent::Kind::AxisExternal, axis);
+    e.value = v;
+    notify(e);
+  }
+  it->second.external = v;
+}
+
+void Input::setTouches(std::vector<Touch> touches) {
+  if (!accepts()) return;
+  // Devices report every frame; only a change is worth a record.
+  if (touches != touches_) {
+    InputEvent e = InputEvent::of(InputEvent::Kind::Touches);
+    e.touches = touches;
+    notify(e);
+  }
+  touches_ = std::move(touches);
+}
+
+void Input::pointer(PointerEvent e) {
+  if (!accepts()) return;
+  InputEvent r = InputEvent::of(InputEvent::Kind::Pointer);
+  r.position = e.position;
+  r.number = e.pointerId;
+  r.action = static_cast<std::uint8_t>(e.action);
+  notify(r);
+  pointerEvents_.push_back(e);
+}
+
+void Input::setScreenSize(glm::ivec2 size) {
+  if (!accepts()) return;
+  if (size != screen_) {
+    InputEvent e = InputEvent::of(InputEvent::Kind::ScreenSize);
+    e.position = glm::vec2(size);
+    notify(e);
+  }
+  screen_ = size;
+}
+
+void Input::apply(const InputEvent& e) {
+  applying_ = true;
+  using K = InputEvent::Kind;
+  switch (e.kind) {
+    case K::KeyDown: keyDown(e.name, static_cast<KeySource>(e.source)); break;
+    case K::KeyUp: keyUp(e.name, static_cast<KeySource>(e.source)); break;
+    case K::MouseMove: mouseMove(e.position); break;
+    case K::MouseButton: mouseButton(e.number, e.down); break;
+    case K::Touches: setTouches(e.touches); break;
+    case K::Pointer:
+      pointer({static_cast<PointerAction>(e.action), e.position, e.number});
+      break;
+    case K::ScreenSize: setScreenSize(glm::ivec2(e.position)); break;
+    case K::AxisExternal: setAxisExternal(e.name, e.value); break;
+    case K::ReleaseAll: releaseAll(); break;
+    default: break;  // the shell's kinds
+  }
+  applying_ = false;
 }
 
 void Input::updateAxes(float dt) {
@@ -130,6 +209,8 @@ void Input::endFrame() {
 }
 
 void Input::releaseAll() {
+  if (!accepts()) return;
+  notify(InputEvent::of(InputEvent::Kind::ReleaseAll));
   for (const auto& [k, mask] : held_)
     if (mask & kEdgeSources) up_.insert(k);
   held_.clear();

@@ -6,6 +6,8 @@
 // "Space", "LeftShift", "RightShift", "LeftCtrl", "Return", "Escape" (also the
 // phone's back key), "PageUp", "PageDown", "Tab", "Backspace", "F1".."F12"; the gamepad's
 // face buttons also send "PadA" and "PadB" (press and back in menus).
+#include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
@@ -22,6 +24,7 @@ struct Touch {
   glm::vec2 position{0};       ///< pixels, origin bottom-left
   glm::vec2 deltaPosition{0};  ///< pixels moved since the last frame
   TouchPhase phase = TouchPhase::Began;
+  bool operator==(const Touch&) const = default;
 };
 
 enum class PointerAction { Down, Move, Up };
@@ -40,6 +43,32 @@ enum class KeySource : unsigned char {
                   ///< axes take the analogue value itself, so these do not ramp them
   Screen = 4,     ///< an on-screen control held by a pointer: ramps the axes as a key does, but
                   ///< makes no key edges (the UI has already routed that press)
+};
+
+/// One feed call as the input layer received it. Recorded runs store these per frame and
+/// play them back through Input::apply, so playback sees exactly what the ride saw. The
+/// Ui* and FocusLost kinds are fed by the shell (scripted clicks, window focus), not by Input.
+struct InputEvent {
+  enum class Kind : std::uint8_t {
+    KeyDown, KeyUp, MouseMove, MouseButton, Touches, Pointer, ScreenSize, AxisExternal, ReleaseAll,
+    UiPress, UiRelease, UiClick, FocusLost
+  };
+  Kind kind = Kind::KeyDown;
+  std::string name;         ///< key, axis or object path
+  glm::vec2 position{0};    ///< mouse or pointer position (pixels); screen size
+  int number = 0;           ///< mouse button or pointer id
+  std::uint8_t action = 0;  ///< pointer action (PointerAction)
+  bool down = false;        ///< mouse button state
+  float value = 0.0f;       ///< axis value
+  std::uint8_t source = 1;  ///< key events: the KeySource holding or letting go of the key
+  std::vector<Touch> touches;
+  bool operator==(const InputEvent&) const = default;
+  static InputEvent of(Kind kind, std::string name = {}) {
+    InputEvent e;
+    e.kind = kind;
+    e.name = std::move(name);
+    return e;
+  }
 };
 
 /// A smoothed axis driven by a pair of keys, as desktop games do. Holding a key moves `level`
@@ -93,9 +122,9 @@ class Input {
   void consumeKeyDown(const std::string& name) { down_.erase(name); }
   void mouseMove(glm::vec2 position);
   void mouseButton(int button, bool down);
-  void setTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
-  void pointer(PointerEvent e) { pointerEvents_.push_back(e); }
-  void setScreenSize(glm::ivec2 size) { screen_ = size; }
+  void setTouches(std::vector<Touch> touches);
+  void pointer(PointerEvent e);
+  void setScreenSize(glm::ivec2 size);
   void setAxisExternal(const std::string& axis, float value);
   /// Moves the smoothed axes by one frame of `unscaledSeconds`.
   void updateAxes(float unscaledSeconds);
@@ -105,6 +134,14 @@ class Input {
   void releaseAll();
   /// The named axis's settings and state, or null (tuning, tests).
   KeyAxis* axis(const std::string& name);
+
+  // ---- Recording and playback ----
+  /// Receives every feed call that changes something (a recording).
+  std::function<void(const InputEvent&)> observer;
+  /// Feeds one recorded event (the Input kinds; others are ignored here).
+  void apply(const InputEvent& e);
+  /// While set, device and script feeds are dropped and only apply() feeds (playback).
+  void setPlaybackOnly(bool on) { playbackOnly_ = on; }
 
  private:
   bool rampsAxis(const std::string& key) const;
@@ -117,6 +154,11 @@ class Input {
   std::vector<Touch> touches_;
   std::vector<PointerEvent> pointerEvents_;
   glm::ivec2 screen_{1280, 720};
+  bool playbackOnly_ = false, applying_ = false;
+  bool accepts() const { return !playbackOnly_ || applying_; }
+  void notify(const InputEvent& e) {
+    if (observer) observer(e);
+  }
 };
 
 }  // namespace sky
