@@ -10,9 +10,11 @@
 #include "platform/anim/register_anim.h"
 #include "platform/app/app.h"
 #include "platform/audio/openal_backend.h"
+#include "platform/core/content.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/register_physics.h"
+#include "platform/render/content_names.h"
 #include "platform/render/models/catalogue.h"
 #include "platform/render/procedural_mesh.h"
 #include "platform/window/window_frontend.h"
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
       return sky::courseCollisionTriangles(mesh, params, out.vertices, out.indices);
     });
     sky::installAnimation(engine);
+    if (sky::ContentLibrary* content = engine.content()) {
+      content->requiredScenes = 3;  // splash, menu with garage, gameplay
+      sky::installRenderNames(*content);
+    }
     sky::installAds(engine, sky::makeLocalAdNetworks(engine));  // house ads stand in for the ad SDKs
   };
   // --level N [--bike I]: straight into the gameplay scene, as the menu and garage would start it.

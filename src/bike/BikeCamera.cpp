@@ -28,6 +28,7 @@ void BikeCamera::reflect(sky::Reflect<BikeCamera>& r) {
       .field("BikeUI", &BikeCamera::BikeUI)
       .field("lineOfSightMask", &BikeCamera::lineOfSightMask)
       .field("Switch", &BikeCamera::Switch)
+      .range(0, std::numeric_limits<int>::max())
       .op("PoliceLightSwitch", &BikeCamera::PoliceLightSwitch)
       .op("CameraSwitch", &BikeCamera::CameraSwitch)
       .op("BikeAccelForward", &BikeCamera::BikeAccelForward)

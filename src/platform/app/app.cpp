@@ -42,21 +42,20 @@ void parseOptions(CLI::App& cli, AppOptions& o) {
 }
 
 int checkContent(Engine& engine) {
-  auto problems = engine.content()->checkAll();
+  std::vector<std::string> problems;
+  try {
+    problems = engine.content()->checkAll();
+  } catch (const std::exception& e) {
+    // Each reader reports its own errors; this only keeps a missed one from aborting the check.
+    problems.push_back(std::string("content check stopped: ") + e.what());
+  }
   for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
   if (problems.empty()) std::printf("content ok: %s\n", engine.content()->root().string().c_str());
   return problems.empty() ? 0 : 1;
 }
 
 std::unique_ptr<ScriptRunner> loadScript(const std::string& file, bool headless, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = file + ": cannot be read";
-    return nullptr;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto commands = parseScript(text.str(), file, error);
+  auto commands = loadScriptFile(file, error);
   if (!commands) return nullptr;
   return std::make_unique<ScriptRunner>(std::move(*commands), file, headless);
 }
@@ -159,7 +158,12 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
       exitCode = exitCode ? exitCode : 4;
     }
   }
-  prefs->flush();
+  if (!prefs->finish()) {
+    // Kept in memory all session; now it is lost, and the caller must hear of it.
+    std::fprintf(stderr, "skyramp: progress could not be saved to %s; changes since the last save are lost\n",
+                 prefs->file().string().c_str());
+    exitCode = exitCode ? exitCode : 5;
+  }
   return exitCode;
 }
 

@@ -5,6 +5,22 @@
 
 namespace sky {
 
+bool isKeyName(std::string_view name) {
+  static const std::string_view named[] = {"Up",         "Down",     "Left",     "Right",  "Space",
+                                           "LeftShift",  "RightShift", "LeftCtrl", "Return", "Escape",
+                                           "PageUp",     "PageDown", "Tab",      "Backspace"};
+  if (name.size() == 1) return (name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9');
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+    int n = 0;
+    for (char c : name.substr(1)) {
+      if (c < '0' || c > '9') return false;
+      n = n * 10 + (c - '0');
+    }
+    return name[1] != '0' && n >= 1 && n <= 12;
+  }
+  return std::find(std::begin(named), std::end(named), name) != std::end(named);
+}
+
 Input::Input() {
   axes_["Horizontal"] = KeyAxis{{"Right", "D"}, {"Left", "A"}};
   axes_["Vertical"] = KeyAxis{{"Up", "W"}, {"Down", "S"}};
