@@ -8,6 +8,12 @@
 //     r.op("bodyCounter", &GameController::bodyCounter);  // a Task: started as a task
 //   }
 //
+// A field the code indexes, counts or sizes with declares its bounds, and a text field that
+// names a mesh, material or clip declares the kind; the loader checks both:
+//
+//     r.field("maxMarks", &Skidmarks::maxMarks).range(1, 65536);
+//     r.field("clip", &Animator::clip).names("clip");
+//
 // Content files set fields through it, buttons, animation events and delayed
 // calls reach operations through it by name, and template copies remap the
 // references it lists. Nothing else dispatches on strings.
@@ -15,9 +21,9 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
