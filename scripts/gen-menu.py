@@ -2,6 +2,72 @@
 """Lays out the menu and garage scene. The JSON is what the game loads:
     scripts/gen-menu.py > content/scenes/menu.json"""
 import json
+import os
+
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+
+def load_template(name):
+    with open(os.path.join(CONTENT, "templates", name + ".json")) as f:
+        return json.load(f)
+
+def is_comment(key):
+    return key.startswith("//")
+
+# The garage shows each bike as the ride builds it: bike.json's visible parts with bikeN.json's
+# overrides applied, so a new look or tuning in a bike template shows here after regenerating.
+def bike_variant(n):
+    base = load_template("bikes/bike")
+    variant = load_template("bikes/bike%d" % n)
+    body = next(c for c in base["children"] if c.get("name") == "MainBody")
+    def find(path):
+        node = {"children": [body]}
+        for part in path.split("/"):
+            node = next(c for c in node.get("children", []) if c.get("name") == part)
+        return node
+    setting = {}
+    for o in variant.get("override", []):
+        if o.get("type") == "BikeControl":
+            setting.update(o.get("fields", {}).get("bikeSetting", {}))
+            continue
+        if not o.get("path", "").startswith("MainBody"):
+            continue
+        node = find(o["path"])
+        if "type" not in o:
+            for k in ("position", "rotation"):
+                if k in o: node[k] = o[k]
+            continue
+        for c in node.get("components", []):
+            if c["type"] == o["type"]:
+                c.update(o.get("fields", {}))
+                if "enabled" in o: c["enabled"] = o["enabled"]
+    return body, setting
+
+def display_parts(node):
+    """The shown meshes of a template subtree (no rider, lights, sounds or colliders)."""
+    out = []
+    for c in node.get("children", []):
+        if "template" in c:
+            continue
+        comps = [{k: v for k, v in m.items() if not is_comment(k)} for m in c.get("components", [])
+                 if m["type"] == "MeshRenderer" and m.get("enabled", True)]
+        kids = display_parts(c)
+        if not comps and not kids:
+            continue
+        o = {"name": c["name"]}
+        for k in ("position", "rotation"):
+            if k in c: o[k] = c[k]
+        if comps: o["components"] = comps
+        if kids: o["children"] = kids
+        out.append(o)
+    return out
+
+# Bar scales: the slider runs 0..50 and each upgrade adds 5.
+SPEED_SCALE = (150.0, 300.0)  # LimitForwardSpeed (the bike's speed unit) at an empty and a full bar
+GRIP_SCALE = (1.5, 2.5)       # tyre stiffness at an empty and a full bar
+
+def bar_value(v, scale):
+    lo, hi = scale
+    return round(max(0.0, min(50.0, (v - lo) / (hi - lo) * 50.0)), 1)
 
 def rect(pos=(0,0), size=(100,100), anchor=(0.5,0.5), pivot=None, stretch=False):
     if stretch:
@@ -145,17 +211,19 @@ quit_panel = obj("QuitPanel", [rect(stretch=True)], [
 ], id="quitPanel", active=False)
 
 # ---------------- garage ----------------
-BIKES = [
-    ("STREET 125", "#c0392b", 2, 2), ("ROAD RUNNER", "#2980b9", 3, 3), ("DIRT KING", "#27ae60", 4, 3),
-    ("THUNDER", "#f39c12", 5, 4), ("NIGHT HAWK", "#8e44ad", 6, 5), ("SKY BLADE", "#16a085", 7, 6),
-    ("LEGEND X", "#2c3e50", 9, 8)]
+BIKE_NAMES = ["STREET 125", "ROAD RUNNER", "DIRT KING", "THUNDER", "NIGHT HAWK", "SKY BLADE", "LEGEND X"]
+BIKES = []
+for k, nm in enumerate(BIKE_NAMES):
+    body, setting = bike_variant(k + 1)
+    BIKES.append((nm, display_parts(body), bar_value(setting["LimitForwardSpeed"], SPEED_SCALE),
+                  bar_value(setting["stiffness"], GRIP_SCALE)))
 PRICES = [400, 1500, 2800, 5000, 6000, 8000, 12000]
 bike_panels = []
 for k, (nm, color, spd, grip) in enumerate(BIKES):
     n = k + 1
     def bar(name, stat, value, y):
         return obj(name, [rect((40,y),(300,34)), img("", "#ffffff30"), button(G("Pluse", stat)),
-                          {"type":"Slider","value":value*5,"minValue":0,"maxValue":50,"fillColor":"#ffd23f"}],
+                          {"type":"Slider","value":value,"minValue":0,"maxValue":50,"fillColor":"#ffd23f"}],
                    [label("Label", stat.upper(), (-230,0), (140,34), fs=24, align="right"),
                     obj("Plus", [rect((175,0),(34,34)), img("icon-plus", raycast=False)])])
     bike_panels.append(obj("Bike%dPanel" % n, [rect((-380,-40),(420,400), anchor=(1,0.5)), img("", "#0d1b2ac0")], [
@@ -258,20 +326,12 @@ def part(name, mesh, material, color, params, pos, rot=None):
 
 stands, views, horses = [], [], []
 SPACING = 6
-for k, (nm, color, _, _) in enumerate(BIKES):
+for k, (nm, parts, _, _) in enumerate(BIKES):
     n = k + 1
     x = k * SPACING
     body = obj("Body", [], [
         obj("Armor", [], [part("Plate", "box", "metal", "#8a8f98", [0.5, 0.3, 0.34], [0, 0.75, 0.2])], active=False),
-        part("Frame", "bike-frame", "paint", color, [1.25, 0.45, 0.22], [0, 0.62, 0]),
-        part("Tank", "bike-tank", "paint", color, [0.5, 0.24, 0.3], [0, 0.9, 0.25]),
-        part("Seat", "bike-seat", "cloth", "#1c1c1c", [0.55, 0.08, 0.26], [0, 0.92, -0.3]),
-        part("Exhaust", "bike-exhaust", "chrome", "#b8b8b8", [0.6, 0.05], [0.16, 0.45, -0.45]),
-        part("HeadLight", "bike-light", "glass", "#fff6d8", [0.09], [0, 0.95, 0.62]),
-        part("WheelBack", "bike-wheel", "rubber", "#202020", [0.32, 0.14], [0, 0.34, -0.68]),
-        part("Fork", "bike-fork", "chrome", "#9a9a9a", [0.7, 0.6], [0, 0.9, 0.46], [-25, 0, 0]),
-        part("WheelFront", "bike-wheel", "rubber", "#202020", [0.32, 0.12], [0, 0.34, 0.72]),
-    ])
+    ] + parts)
     bike = obj("Bike%d" % n, [], [body], id="bike%d" % n, position=[0, 0.3, 0], rotation=[0, 90, 0])
     stands.append(obj("Stand%d" % n, [], [
         part("Base", "cylinder", "metal", "#3d4a5c", [1.6, 0.3, 32], [0, 0.15, 0]),
@@ -324,6 +384,8 @@ scene = {
     obj("Main Camera", [{"type":"Camera"}], id="camera", position=[0.9, 1.5, -4.2], rotation=[10, 0, 0]),
     garage_world, menu_ctrl, garage_ctrl, canvas,
     obj("Links", [{"type":"SceneLink"}], id="links"),
+    obj("Music", [{"type":"AudioSource","loop":True,"volume":0.8},
+                  {"type":"MusicPlayer","music":"music","tracks":["music-menu"],"volume":0.8}], id="music"),  # nothing plays over it but clicks
     {"template": "ads/ad_manager"},
     {"template": "ads/second_network"},
   ]

@@ -1,5 +1,9 @@
 #include "bike/BikeCamera.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "bike/BikeControl.h"
 #include "bike/PoliceLights.h"
 #include "platform/core/camera.h"
@@ -15,6 +19,8 @@ namespace {
 const glm::vec4 kWhite{1, 1, 1, 1};
 const glm::vec4 kRed{1, 0, 0, 1};
 const glm::vec4 kGreen{0, 1, 0, 1};
+constexpr float kUprightUp = 0.5f;  // the bike's up at most 60 degrees off vertical
+constexpr float kTeleport = 10.0f;  // m in one frame: the bike was put back, not ridden there
 }  // namespace
 
 void BikeCamera::reflect(sky::Reflect<BikeCamera>& r) {
@@ -29,6 +35,10 @@ void BikeCamera::reflect(sky::Reflect<BikeCamera>& r) {
       .field("lineOfSightMask", &BikeCamera::lineOfSightMask)
       .field("Switch", &BikeCamera::Switch)
       .range(0, std::numeric_limits<int>::max())
+      .field("clearance", &BikeCamera::clearance)
+      .field("deckProbe", &BikeCamera::deckProbe)
+      .field("holdHeight", &BikeCamera::holdHeight)
+      .field("holdRelease", &BikeCamera::holdRelease)
       .op("PoliceLightSwitch", &BikeCamera::PoliceLightSwitch)
       .op("CameraSwitch", &BikeCamera::CameraSwitch)
       .op("BikeAccelForward", &BikeCamera::BikeAccelForward)
@@ -62,32 +72,124 @@ void BikeCamera::LateUpdate() {
     camera->fieldOfView = sky::clamp(bike->speed / 10.0f + 60.0f, 60.0f, 90.0f);
   if (input().getKeyDown("C")) nextView();
 
+  // A respawn moves the bike far in one frame: a view held over the old spot must not drift in.
+  if (glm::distance(bikePos, lastBikePos_) > kTeleport) holding_ = false;
+  lastBikePos_ = bikePos;
+  // The pivot is pulled in too: upside down in a loop, 'up' from the bike points through the deck.
+  glm::vec3 pivot = pullIn(bikePos, bikePos + glm::vec3(0, height, 0));
+  trackDeck(bikePos, pivot);
+
+  glm::vec3 pos = bikePos;
+  glm::quat rot = cam.rotation();
+  const auto& fixedViews = views();
   if (bike->crash) {
-    if (sky::Transform* rider = BikerMan.get()) {
-      glm::vec3 look = rider->position() - cam.position();
-      if (glm::dot(look, look) > 1e-12f) cam.setRotation(sky::lookRotation(look, {0, 1, 0}));
+    if (sky::Transform* man = rider()) {
+      glm::vec3 look = man->position() - pos;
+      if (glm::dot(look, look) > 1e-12f) rot = sky::lookRotation(look, {0, 1, 0});
     }
   } else if (Switch == 0) {
-    float yaw = sky::smoothDampAngle(cam.eulerAngles().y, player->transform().eulerAngles().y, yVelocity, smooth,
+    // Up a loop's wall and over its top the bike's yaw turns half round and back again; the camera
+    // keeps the heading the bike had until it is the right way up again instead of swinging round.
+    if (!haveYaw_ || player->transform().up().y > kUprightUp) {
+      chaseYaw_ = player->transform().eulerAngles().y;
+      haveYaw_ = true;
+    }
+    float yaw = sky::smoothDampAngle(cam.eulerAngles().y, chaseYaw_, yVelocity, smooth,
                                      std::numeric_limits<float>::infinity(), time().deltaTime);
     cam.setEulerAngles({Angle, yaw, 0.0f});
-    glm::vec3 direction = cam.rotation() * glm::vec3(0, 0, -1);
-    glm::vec3 pivot = bikePos + glm::vec3(0, height, 0);
+    rot = cam.rotation();
+    glm::vec3 direction = rot * glm::vec3(0, 0, -1);
     float d = AdjustLineOfSight(pivot, direction);
-    cam.setPosition(pivot + direction * d);
-  } else if (Switch - 1 < static_cast<int>(cameraSwitchView.size())) {
-    if (sky::Transform* view = cameraSwitchView[Switch - 1].get()) {
-      cam.setPosition(view->position());
-      cam.setRotation(sky::nlerp(cam.rotation(), view->rotation(), sky::clamp01(time().deltaTime * 5.0f)));
+    pos = pivot + direction * d;
+  } else if (Switch - 1 < static_cast<int>(fixedViews.size())) {
+    if (sky::Transform* view = fixedViews[Switch - 1].get()) {
+      // Views ride with the bike; one that would stand behind a wall or in a loop's shell comes in.
+      pos = pullIn(pivot, view->position());
+      rot = sky::nlerp(cam.rotation(), view->rotation(), sky::clamp01(time().deltaTime * 5.0f));
     }
   }
+  holdAboveDeck(pos, rot, pivot, bikePos, !bike->crash);
+  cam.setRotation(rot);
+  cam.setPosition(pos);
+}
+
+const std::vector<sky::Ref<sky::Transform>>& BikeCamera::views() const {
+  static const std::vector<sky::Ref<sky::Transform>> none;
+  if (!cameraSwitchView.empty()) return cameraSwitchView;
+  if (BikeControl* bike = bikeScript.get()) return bike->bikeSetting.cameraSwitchView;
+  return none;
+}
+
+sky::Transform* BikeCamera::rider() const {
+  if (sky::Transform* man = BikerMan.get()) return man;
+  if (BikeControl* bike = bikeScript.get()) return bike->bikeSetting.bikerMan.get();
+  return nullptr;
+}
+
+glm::vec3 BikeCamera::pullIn(glm::vec3 from, glm::vec3 to) const {
+  auto* world = scene().system<sky::PhysicsWorld>();
+  glm::vec3 along = to - from;
+  float length = glm::length(along);
+  if (!world || lineOfSightMask == 0 || length < 1e-4f) return to;
+  glm::vec3 direction = along / length;
+  // A sphere the size of the clearance, not a ray: a surface beside the line (a loop's ceiling seen
+  // from just under it) would otherwise end up touching the near plane.
+  if (auto hit = world->sphereCast(from, clearance, direction, length, lineOfSightMask, myRigidbody.get()))
+    return from + direction * hit->distance;
+  return to;
+}
+
+void BikeCamera::trackDeck(glm::vec3 bikePos, glm::vec3 pivot) {
+  auto* world = scene().system<sky::PhysicsWorld>();
+  if (!world || lineOfSightMask == 0) {
+    falling_ = false;
+    return;
+  }
+  auto hit = world->raycast(bikePos, {0, -1, 0}, deckProbe, lineOfSightMask, myRigidbody.get());
+  if (hit && hit->normal.y > 0.5f) {
+    onDeck = true;
+    deckHeight = hit->point.y;
+    deckPivot = pivot;
+    falling_ = false;
+    return;
+  }
+  // Below the deck it left and nothing under it: off the edge, not airborne over the course.
+  falling_ = onDeck && bikePos.y < deckHeight;
+}
+
+void BikeCamera::holdAboveDeck(glm::vec3& pos, glm::quat& rot, glm::vec3 pivot, glm::vec3 bikePos,
+                               bool aimAtPivot) {
+  float ease = 1.0f - std::exp(-holdRelease * time().deltaTime);
+  if (falling_) {
+    if (!holding_) holdPos_ = transform().position();  // last frame's pose: no jump as the hold begins
+    holding_ = true;
+    glm::vec3 want = pos;
+    want.y = std::max(want.y, deckHeight + holdHeight);
+    // From behind, the deck edge can hide a bike that dropped beside it: slide out over the bike
+    // at the held height until the line to it is clear.
+    glm::vec3 over(bikePos.x, want.y, bikePos.z);
+    for (int k = 0; k <= 8 && !clearLine(want, bikePos); ++k) want = glm::mix(want, over, 0.25f);
+    holdPos_ = glm::mix(holdPos_, want, ease);
+  } else if (holding_) {
+    holdPos_ = glm::mix(holdPos_, pos, ease);  // landed or put back: ease into the view again
+    if (glm::distance(holdPos_, pos) < 0.05f) holding_ = false;
+  }
+  if (!holding_) return;
+  pos = pullIn(falling_ ? deckPivot : pivot, holdPos_);
+  glm::vec3 look = aimAtPivot ? pivot - pos : (rider() ? rider()->position() - pos : glm::vec3(0.0f));
+  if (glm::dot(look, look) > 1e-12f) rot = sky::lookRotation(look, {0, 1, 0});
+}
+
+bool BikeCamera::clearLine(glm::vec3 from, glm::vec3 to) const {
+  auto* world = scene().system<sky::PhysicsWorld>();
+  glm::vec3 along = to - from;
+  float length = glm::length(along);
+  if (!world || lineOfSightMask == 0 || length < 1e-4f) return true;
+  return !world->raycast(from, along / length, length, lineOfSightMask, myRigidbody.get());
 }
 
 float BikeCamera::AdjustLineOfSight(glm::vec3 from, glm::vec3 direction) {
-  auto* world = scene().system<sky::PhysicsWorld>();
-  if (!world || lineOfSightMask == 0) return distance;
-  if (auto hit = world->raycast(from, direction, distance, lineOfSightMask)) return hit->distance;
-  return distance;
+  return glm::distance(from, pullIn(from, from + direction * distance));
 }
 
 void BikeCamera::ShowBikeUI() {
@@ -138,7 +240,7 @@ void BikeCamera::PoliceLightSwitch() {
 
 void BikeCamera::nextView() {
   ++Switch;
-  if (Switch > static_cast<int>(cameraSwitchView.size())) Switch = 0;
+  if (Switch > static_cast<int>(views().size())) Switch = 0;
 }
 
 void BikeCamera::CameraSwitch() { nextView(); }

@@ -23,6 +23,7 @@ namespace biketest {
 struct RideFixture : skytest::EngineFixture {
   std::unique_ptr<sky::ContentLibrary> content;
   bike::BikeControl* bike = nullptr;
+  std::unique_ptr<sky::AudioBackend> audioBackend;  ///< when set before load(), the engine plays through it
 
   RideFixture() {
     sky::registerPhysicsTypes(types);
@@ -34,6 +35,7 @@ struct RideFixture : skytest::EngineFixture {
   /// Loads the test ground; call inside ASSERT_NO_FATAL_FAILURE.
   void load() {
     start();
+    if (audioBackend) engine->setAudio(std::move(audioBackend));
     sky::installPhysics(*engine);
     sky::installAnimation(*engine);
     content = std::make_unique<sky::ContentLibrary>(*engine, SKY_TEST_CONTENT_DIR);

@@ -100,7 +100,9 @@ TEST_F(CameraTest, ChaseViewStandsBehindAtDistanceUnlessAMaskedWallBlocks) {
   EXPECT_NEAR(glm::distance(cam->transform().position(), pivot), cam->distance, 1e-3);  // layer not masked
   cam->lineOfSightMask = 1 << 9;
   frames(1);
-  EXPECT_NEAR(glm::distance(cam->transform().position(), pivot), 2.0f, 0.05f);
+  // In front of the wall by the clearance, so the near plane stays out of it; on the same line.
+  EXPECT_NEAR(glm::distance(cam->transform().position(), pivot), 2.0f - cam->clearance, 0.05f);
+  EXPECT_NEAR(glm::dot(glm::normalize(cam->transform().position() - pivot), back), 1.0f, 1e-4);
 }
 
 TEST_F(CameraTest, GearTextFollowsTheManualGearbox) {

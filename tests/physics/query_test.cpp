@@ -90,3 +90,31 @@ TEST_F(QueryTest, BadRaysReportNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace physicstest;
+
+TEST_F(QueryTest, SphereCastStopsItsCentreARadiusShortOfTheSurface) {
+  wall(5, sky::kIgnoreRaycastLayer);
+  auto* solid = wall(10, 0);
+  // Beside the line but within the radius: a ray misses it, the sphere does not.
+  sky::GameObject* post = object("Post", {0.4f, 0, 7});  // spans x 0.3 .. 0.5
+  add<sky::BoxCollider>(post)->size = {0.2f, 4, 0.2f};
+  EXPECT_FALSE(world->raycast({0, 0, 0}, {0, 0, 1}, 9.0f));
+  auto hit = world->sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 50);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject(), post);
+  post->setActive(false);
+  hit = world->sphereCast({0, 0, 0}, 0.5f, {0, 0, 3}, 50);  // direction need not be unit
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, solid);
+  EXPECT_NEAR(hit->distance, 9.9f - 0.5f, 1e-2f);
+  EXPECT_NEAR(hit->point.z, 9.9f, 1e-2f);
+  EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+  EXPECT_FALSE(world->sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 9.0f));      // too short
+  EXPECT_FALSE(world->sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 50, 1 << 4));  // layer not in the mask
+  EXPECT_FALSE(world->sphereCast({0, 0, 0}, 0.0f, {0, 0, 1}, 50));        // no sphere
+}
+
+}  // namespace

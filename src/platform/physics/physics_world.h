@@ -49,6 +49,12 @@ class PhysicsWorld : public SceneSystem {
   std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                     int layerMask = kDefaultRaycastLayers,
                                     const Rigidbody* ignoreBody = nullptr) const;
+  /// First hit of a sphere of `radius` (m) swept from `origin` along `direction` within `maxDistance`:
+  /// `distance` is how far the centre travels before the sphere touches, `point` the contact. A
+  /// sphere that starts touching something is not reported for it. Same filters as `raycast`.
+  std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                                       int layerMask = kDefaultRaycastLayers,
+                                       const Rigidbody* ignoreBody = nullptr) const;
 
   void physicsStep(float dt) override;
   void afterPhysicsStep() override;

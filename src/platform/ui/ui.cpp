@@ -29,7 +29,9 @@ ScreenRect UiRect::screenRect(glm::vec2 screen) const {
   glm::vec2 span = parent.size();
   glm::vec2 aMin = parent.min + span * anchorMin;
   glm::vec2 aMax = parent.min + span * anchorMax;
-  glm::vec2 rectSize = (aMax - aMin) + size * s;
+  // The object's own scale grows or shrinks the rectangle about its pivot (clips pop elements this way).
+  const glm::vec3 own = transform().localScale();
+  glm::vec2 rectSize = ((aMax - aMin) + size * s) * glm::vec2(own.x, own.y);
   glm::vec2 anchorRef = aMin + (aMax - aMin) * pivot;
   glm::vec2 origin = anchorRef + position * s - rectSize * pivot;
   return {origin, origin + rectSize};
