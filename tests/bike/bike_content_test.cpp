@@ -119,6 +119,8 @@ TEST_F(BikeContent, IndexAndSizeFieldsRefuseValuesOutsideTheirRange) {
     EXPECT_NE(ctx.error.find("must be between"), std::string::npos) << ctx.error;
     EXPECT_TRUE(f->read(type->self(component.get()), r.good, ctx)) << ctx.error;
   }
+}
+
 // Frame, fairing, exhaust and wheel styles: the parts a player tells the bikes apart by.
 TEST_F(BikeContent, SevenVariantsLookDifferentOnTheSameWheels) {
   std::set<std::vector<float>> looks;
