@@ -2,6 +2,7 @@
 
 #include "menu/DailyLevelTimer.h"
 #include "menu/MusicPlayer.h"
+#include "menu/OptionsPanel.h"
 #include "menu/ScoreScreens.h"
 #include "menu/SceneLink.h"
 #include "menu/Strt.h"
@@ -21,6 +22,7 @@ void registerMenuTypes(sky::TypeRegistry& types) {
   types.add<DailyLevelTimer>("DailyLevelTimer");
   types.add<ScoreScreens>("ScoreScreens");
   types.add<MusicPlayer>("MusicPlayer");
+  types.add<OptionsPanel>("OptionsPanel");
 }
 
 }  // namespace menu

@@ -105,6 +105,7 @@ struct GameFixture : ::testing::Test, skytest::EngineFixture {
     menu::lerp_cam_main::i = 0;
     ads::adInitialize::initializeOnce = true;
     ads::AdsManager::onRewardedVideoFinished = nullptr;
+    ads::AdsManager::onRewardedVideoSkipped = nullptr;
   }
 
   /// The engine with physics, animation, UI and the scripted ad networks; `withContent` reads content/.

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "menu/SceneLink.h"
 #include "menu_fixture.h"
 
 using namespace menutest;
@@ -42,11 +43,33 @@ TEST_F(Garage, BuyingNeedsTheWholePrice) {
     EXPECT_EQ(pref("c" + n), c.bought ? 1 : 0);
     EXPECT_EQ(pref("totalscore"), c.bought ? 0 : c.coins);
     EXPECT_EQ(shown("Canvas/GaragePanel/NotCoinsPanel"), !c.bought);
-    EXPECT_EQ(shown("Canvas/GaragePanel/ConfirmPanel"), !c.bought);
+    EXPECT_FALSE(shown("Canvas/GaragePanel/ConfirmPanel")) << "answered, the confirmation closes";
     EXPECT_EQ(shown(panel + "/Lock"), !c.bought);
     EXPECT_EQ(shown(panel + "/Buy"), !c.bought);
     EXPECT_EQ(interactable(panel + "/Play"), c.bought);
+    if (!c.bought) {
+      click("Canvas/GaragePanel/NotCoinsPanel/Box/Ok");
+      EXPECT_FALSE(shown("Canvas/GaragePanel/NotCoinsPanel"));
+      EXPECT_FALSE(shown("Canvas/GaragePanel/ConfirmPanel")) << "no dialog is left behind";
+    }
   }
+}
+
+TEST_F(Garage, TheShowroomLeadsBackToTheGarage) {
+  loadMenu();
+  menu().lvlSelection(3);
+  ASSERT_TRUE(shown(kGarage));
+  click("Canvas/GaragePanel/Showroom");
+  EXPECT_TRUE(menu::SceneLink::backToGarage);
+  engine->loadScene(1);  // what the showroom's back button does (its scene needs the camera types)
+  frames(2);
+  ASSERT_EQ(engine->loadedSceneIndex(), 1);
+  EXPECT_EQ(panels(), (std::vector<bool>{false, false, false, true}));
+  EXPECT_EQ(menu::mainmenu::lvl, 3) << "the level chosen before";
+  // A plain visit to the menu afterwards starts on the main panel again.
+  engine->loadScene(1);
+  frames(2);
+  EXPECT_EQ(panels(), (std::vector<bool>{true, false, false, false}));
 }
 
 TEST_F(Garage, OwnedBikesShowOpenOnTheNextVisit) {

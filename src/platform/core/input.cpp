@@ -8,7 +8,7 @@ namespace sky {
 bool isKeyName(std::string_view name) {
   static const std::string_view named[] = {"Up",         "Down",     "Left",     "Right",  "Space",
                                            "LeftShift",  "RightShift", "LeftCtrl", "Return", "Escape",
-                                           "PageUp",     "PageDown", "Tab",      "Backspace"};
+                                           "PageUp",     "PageDown", "Tab",      "Backspace", "PadA", "PadB"};
   if (name.size() == 1) return (name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9');
   if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
     int n = 0;

@@ -11,6 +11,7 @@
 
 #include "platform/app/app.h"
 #include "platform/core/engine.h"
+#include "platform/core/options.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/png_io.h"
 #include "platform/render/renderer.h"
@@ -37,6 +38,7 @@ class WindowFrontend final : public Frontend {
     probeScale_ = o.benchFrames < 0 && o.frames < 0 && o.script.empty();
     waitForGpu_ = o.benchFrames > 0 || window_->driver() == "offscreen";
     if (benchFrames_ > 0) frameMs_.reserve(size_t(benchFrames_));
+    fixedSize_ = !o.size.empty() || o.benchFrames > 0 || !o.script.empty();
   }
 
   ~WindowFrontend() override = default;
@@ -44,7 +46,12 @@ class WindowFrontend final : public Frontend {
   void attach(Engine& engine) {
     engine.setRenderer(renderer_.get());
     PrefStore& prefs = engine.prefs();
-    if (prefs.hasKey(kRenderScaleKey)) {
+    renderScaleOption_ = storedRenderScale(engine);
+    renderer_->setShowFrameTime(prefs.getInt(kOptionShowFrameTimeKey) == 1);
+    if (renderScaleOption_ > 0) {
+      renderer_->setRenderScale(renderScaleOption_ / 100.0f);  // the player's choice beats the probe
+      probeScale_ = false;
+    } else if (prefs.hasKey(kRenderScaleKey)) {
       renderer_->setRenderScale(std::clamp(prefs.getInt(kRenderScaleKey), 25, 100) / 100.0f);
       probeScale_ = false;
     }
@@ -60,11 +67,15 @@ class WindowFrontend final : public Frontend {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) open = false;
       if (e.type == SDL_WINDOWEVENT) windowEvent(engine, e.window);
-      if (e.type == SDL_KEYDOWN && !e.key.repeat && fullscreenKey(e.key.keysym)) window_->toggleFullscreen();
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && fullscreenKey(e.key.keysym)) {
+        window_->toggleFullscreen();
+        engine.prefs().setString(kOptionWindowKey, window_->fullscreen() ? "fullscreen" : "windowed");
+      }
       input_.handle(e, in, window_->drawableSize(), windowSize());
     }
     input_.endFrame(in);
     syncSize(engine);
+    followOptions(engine);
     if (benchFrames_ > 0 && presented_ >= benchFrames_) {
       finishBench();
       return false;
@@ -120,7 +131,26 @@ class WindowFrontend final : public Frontend {
     renderer_->setDrawableSize(size);
   }
 
+  // The options panel writes the store; what it changed shows within half a second.
+  void followOptions(Engine& engine) {
+    if (++optionFrames_ % 30 != 0) return;
+    PrefStore& prefs = engine.prefs();
+    if (prefs.hasKey(kOptionWindowKey) && (prefs.getString(kOptionWindowKey) == "fullscreen") != window_->fullscreen())
+      window_->toggleFullscreen();
+    renderer_->setShowFrameTime(prefs.getInt(kOptionShowFrameTimeKey) == 1);
+    const int scale = storedRenderScale(engine);
+    if (scale == renderScaleOption_) return;
+    renderScaleOption_ = scale;
+    if (scale > 0) renderer_->setRenderScale(scale / 100.0f);
+    else renderer_->setRenderScale(prefs.hasKey(kRenderScaleKey) ? std::clamp(prefs.getInt(kRenderScaleKey), 25, 100) / 100.0f : 1.0f);
+  }
+
   void windowEvent(Engine& engine, const SDL_WindowEvent& w) {
+    if (w.event == SDL_WINDOWEVENT_SIZE_CHANGED && !window_->fullscreen() && !fixedSize_) {
+      // Remembered for the next start.
+      engine.prefs().setInt(kOptionWindowWidthKey, w.data1);
+      engine.prefs().setInt(kOptionWindowHeightKey, w.data2);
+    }
     if (w.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
     // Keys held while another window takes focus would stay down for ever; let go, then pause.
     input_.releaseAll(engine.input());
@@ -159,6 +189,9 @@ class WindowFrontend final : public Frontend {
   SdlInput input_;
   long benchFrames_;
   long presented_ = 0;
+  int renderScaleOption_ = 0;  // percent from the options, 0 = auto
+  long optionFrames_ = 0;
+  bool fixedSize_ = false;     // --size: a run that must not change the player's window
   bool started_ = false, probeScale_ = false, waitForGpu_ = false;
   Clock::time_point last_, lastPresent_;
   std::vector<double> frameMs_, probeMs_;
@@ -178,6 +211,13 @@ std::unique_ptr<Frontend> makeWindowFrontend(Engine& engine, const AppOptions& o
     return nullptr;
   }
   settings.fullscreen = o.fullscreen;
+  // The player's window from the last start, unless the command line chose one.
+  PrefStore& prefs = engine.prefs();
+  if (!o.windowed && !o.fullscreen) settings.fullscreen = prefs.getString(kOptionWindowKey) == "fullscreen";
+  if (o.size.empty() && prefs.getInt(kOptionWindowWidthKey) >= 320 && prefs.getInt(kOptionWindowHeightKey) >= 240) {
+    settings.width = prefs.getInt(kOptionWindowWidthKey);
+    settings.height = prefs.getInt(kOptionWindowHeightKey);
+  }
   settings.vsync = o.benchFrames < 0;  // benchmarks measure the frame, not the display
   // Touches arrive as finger events only; mouse clicks stay mouse clicks.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
