@@ -20,6 +20,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/register_physics.h"
+#include "platform/render/content_names.h"
 #include "platform/render/models/catalogue.h"
 #include "platform/render/procedural_mesh.h"
 #include "platform/window/window_frontend.h"
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
       return sky::courseCollisionTriangles(mesh, params, out.vertices, out.indices);
     });
     sky::installAnimation(engine);
+    if (sky::ContentLibrary* content = engine.content()) {
+      content->requiredScenes = 3;  // splash, menu with garage, gameplay
+      sky::installRenderNames(*content);
+    }
     // House ads stand in for the ad SDKs; headless, their delays count frames so runs repeat.
     sky::LocalAdConfig ads;
     ads.countFrames = opts.headless;

@@ -34,6 +34,7 @@ void BikeCamera::reflect(sky::Reflect<BikeCamera>& r) {
       .field("BikeUI", &BikeCamera::BikeUI)
       .field("lineOfSightMask", &BikeCamera::lineOfSightMask)
       .field("Switch", &BikeCamera::Switch)
+      .range(0, std::numeric_limits<int>::max())
       .field("clearance", &BikeCamera::clearance)
       .field("deckProbe", &BikeCamera::deckProbe)
       .field("holdHeight", &BikeCamera::holdHeight)

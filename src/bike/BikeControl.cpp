@@ -598,6 +598,7 @@ void BikeControl::reflect(sky::Reflect<BikeControl>& r) {
       .field("PitchDelay", &BikeControl::PitchDelay)
       .field("shiftTime", &BikeControl::shiftTime)
       .field("currentGear", &BikeControl::currentGear)
+      .range(0, std::numeric_limits<int>::max())
       .field("NeutralGear", &BikeControl::NeutralGear)
       .field("motorRPM", &BikeControl::motorRPM)
       .field("wantedRPM", &BikeControl::wantedRPM)

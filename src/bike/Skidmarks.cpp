@@ -134,11 +134,13 @@ void Skidmarks::rebuildMesh() {
 
 void Skidmarks::reflect(sky::Reflect<Skidmarks>& r) {
   r.field("maxMarks", &Skidmarks::maxMarks)
+      .range(1, 65536)
       .field("markWidth", &Skidmarks::markWidth)
       .field("groundOffset", &Skidmarks::groundOffset)
       .field("minDistance", &Skidmarks::minDistance)
       .field("indexShift", &Skidmarks::indexShift)
       .field("numMarks", &Skidmarks::numMarks)
+      .range(0, 1 << 30)
       .field("updated", &Skidmarks::updated)
       .field("skidmake", &Skidmarks::skidmake);
 }

@@ -26,6 +26,7 @@ class Viewer : public sky::Behaviour {
   static void reflect(sky::Reflect<Viewer>& r) {
     r.field("objects", &Viewer::objects)
         .field("activeObjectIdx", &Viewer::activeObjectIdx)
+        .range(0, std::numeric_limits<int>::max())
         .field("cameraDistance", &Viewer::cameraDistance)
         .field("turnAnglePerSecond", &Viewer::turnAnglePerSecond)
         .field("cameraOffset", &Viewer::cameraOffset);

@@ -60,7 +60,7 @@ void GameController::recordBestTime(int lvl) {
 
 void GameController::payReward(int lvl) {
   int r = levelReward(lvl);
-  prefs().setInt("totalscore", prefs().getInt("totalscore") + r);
+  prefs().addInt("totalscore", r);
   total += r;
   if (lvl == 1) is_check = true;
 }

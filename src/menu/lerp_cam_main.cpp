@@ -190,7 +190,7 @@ void lerp_cam_main::Buy() {
   const std::string number = std::to_string(i + 1);
   prefs().setInt("car" + number, 1);
   prefs().setInt("c" + number, 1);
-  prefs().setInt("totalscore", prefs().getInt("totalscore") - kPrices[i]);
+  prefs().addInt("totalscore", -kPrices[i]);
 }
 
 void lerp_cam_main::no_Pnl() {
@@ -226,7 +226,7 @@ void lerp_cam_main::Pluse(std::string btn) {
       const int v = static_cast<int>(bar->value);
       prefs().setInt(btn + index, v);
       prefs().setInt("max" + btn + index, v);
-      prefs().setInt("score", prefs().getInt("score") - 500);
+      prefs().addInt("score", -500);
     }
   } else {
     setShown(notCoins, true);

@@ -32,6 +32,7 @@ void mainmenu::reflect(sky::Reflect<mainmenu>& r) {
       .field("isStore", &mainmenu::isStore)
       .field("isBckLvls", &mainmenu::isBckLvls)
       .field("selectedGunNo", &mainmenu::selectedGunNo)
+      .range(0, std::numeric_limits<int>::max())
       .field("loading", &mainmenu::loading)
       .field("initial_panal", &mainmenu::initial_panal)
       .field("play_tutorial", &mainmenu::play_tutorial)
@@ -160,7 +161,7 @@ void mainmenu::marker(const char* key, Action&& action) {
   prefs().save();
 }
 
-void mainmenu::addCoins(int amount) { prefs().setInt("totalscore", prefs().getInt("totalscore") + amount); }
+void mainmenu::addCoins(int amount) { prefs().addInt("totalscore", amount); }
 
 void mainmenu::play() {
   marker("initial1", [&] { setShown(lvl_tutorial, true); });

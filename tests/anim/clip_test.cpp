@@ -31,6 +31,14 @@ TEST(Clip, BadFilesNameWhatIsWrong) {
       {R"({"length": 1, "curves": [{"property": "alpha", "keys": [[0.5, 1], [0.2, 0]]}]})", "keys[1]: times must not decrease"},
       {R"({"length": 1, "curves": [{"property": "alpha", "keys": [[2, 1]]}]})", "keys[0]: time must be a number from 0"},
       {R"({"length": 1, "events": [{"time": 0.5, "op": "check"}]})", "events[0]: missing \"type\""},
+      // A misspelt key used to be skipped, leaving the default in force without a word.
+      {R"({"length": 1, "curves": [{"pth": "Arm", "property": "alpha", "keys": [[0, 1]]}]})",
+       "curves[0]: unknown key \"pth\" (expected path, property, keys)"},
+      {R"({"length": 1, "events": [{"time": 0.5, "type": "A", "op": "b", "args": 1}]})", "events[0]: unknown key \"args\""},
+      // Beyond float range used to load as infinity.
+      {R"({"length": 1e39})", "\"length\" must be a number of seconds above 0"},
+      {R"({"length": 1, "curves": [{"property": "alpha", "keys": [[0, -1e39]]}]})", "value must be a number within float range"},
+      {R"({"length": 1, "curves": [{"property": "scale", "keys": [[0, [1, 1e39, 1]]]}]})", "numbers within float range"},
   };
   for (auto& c : cases) {
     auto r = sky::parseClip(sky::Json::parse(c.json), "bad");

@@ -84,6 +84,43 @@ TEST_F(BikeContent, EachVariantIsFasterOrGrippierThanTheOneBefore) {
   }
 }
 
+// Fields the code indexes, sizes or counts with carry a declared range, so a scene cannot set a
+// negative ring size or view index (which used to write outside an array).
+TEST_F(BikeContent, IndexAndSizeFieldsRefuseValuesOutsideTheirRange) {
+  struct Quiet : sky::LoadContext {
+    std::string error;
+    bool fail(const std::string& m) override { return error = m, false; }
+    void deferObject(const std::string&, std::function<bool(sky::GameObject*)>) override {}
+    sky::GameObject* templateRoot(const std::string&) override { return nullptr; }
+    const sky::TypeRegistry& types() const override { return *registry; }
+    const sky::TypeRegistry* registry = nullptr;
+  };
+  const struct {
+    const char* type;
+    const char* field;
+    sky::Json bad, good;
+  } rows[] = {
+      {"Skidmarks", "maxMarks", -5, 1024},          {"Skidmarks", "maxMarks", 0, 1},
+      {"Skidmarks", "numMarks", -1, 0},             {"BikeCamera", "Switch", -1, 2},
+      {"BikeControl", "currentGear", -1, 3},        {"CapsuleCollider", "direction", 3, 2},
+      {"MeshCollider", "indices", {0, 1, -2}, {0, 1, 2}}, {"ProceduralMesh", "triangles", {0, -1, 2}, {0, 1, 2}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.type) + "." + r.field);
+    const sky::TypeInfo* type = types.find(r.type);
+    ASSERT_NE(type, nullptr);
+    const sky::FieldInfo* f = type->field(r.field);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->range.has_value());
+    auto component = type->create();
+    Quiet ctx;
+    ctx.registry = &types;
+    EXPECT_FALSE(f->read(type->self(component.get()), r.bad, ctx));
+    EXPECT_NE(ctx.error.find("must be between"), std::string::npos) << ctx.error;
+    EXPECT_TRUE(f->read(type->self(component.get()), r.good, ctx)) << ctx.error;
+  }
+}
+
 // Frame, fairing, exhaust and wheel styles: the parts a player tells the bikes apart by.
 TEST_F(BikeContent, SevenVariantsLookDifferentOnTheSameWheels) {
   std::set<std::vector<float>> looks;

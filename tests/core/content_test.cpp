@@ -2,6 +2,7 @@
 // messages bad files give.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -30,11 +31,42 @@ struct Counter : Behaviour {
   }
 };
 
+enum class Shade { Light, Dark };
+
+// Fields a loader must bound because code indexes, sizes or names with them.
+struct Sized : Behaviour {
+  int slots = 1;                // a ring size
+  std::vector<int> picks;       // indices into something of 8 entries
+  float weight = 0.0f;
+  Shade shade = Shade::Light;
+  std::string look;             // a name of a "look"
+  static void reflect(Reflect<Sized>& r) {
+    r.field("slots", &Sized::slots)
+        .range(1, 64)
+        .field("picks", &Sized::picks)
+        .range(0, 7)
+        .field("weight", &Sized::weight)
+        .field("shade", &Sized::shade)
+        .field("look", &Sized::look)
+        .names("look");
+  }
+};
+
+}  // namespace
+
+template <>
+struct sky::EnumNames<Shade> {
+  static constexpr std::array<std::pair<const char*, Shade>, 2> values{{{"light", Shade::Light}, {"dark", Shade::Dark}}};
+};
+
+namespace {
+
 struct ContentTest : ::testing::Test, skytest::EngineFixture {
   std::unique_ptr<ContentLibrary> content;
   std::filesystem::path scratch;
   void SetUp() override {
     types.add<Counter>("Counter");
+    types.add<Sized>("Sized");
     start();
     content = std::make_unique<ContentLibrary>(*engine, SKY_TEST_DATA_DIR "/content");
     engine->setContent(content.get());
@@ -47,13 +79,19 @@ struct ContentTest : ::testing::Test, skytest::EngineFixture {
   }
   void TearDown() override { std::filesystem::remove_all(scratch); }
   void write(const std::string& rel, const std::string& text) { std::ofstream(scratch / rel) << text; }
-  std::string loadError(const std::string& sceneText) {
+  bool tryLoad(const std::string& sceneText, std::string& err) {
     write("scenes.json", R"({"scenes": ["scenes/s.json"]})");
     write("scenes/s.json", sceneText);
     ContentLibrary lib(*engine, scratch);
+    lib.nameKinds["look"] = [](const std::string& n) {
+      return n == "matte" ? std::string() : "unknown look \"" + n + "\"";
+    };
     Scene s(*engine, 0, "t");
+    return lib.buildScene(s, 0, err);
+  }
+  std::string loadError(const std::string& sceneText) {
     std::string err;
-    EXPECT_FALSE(lib.buildScene(s, 0, err));
+    EXPECT_FALSE(tryLoad(sceneText, err)) << sceneText.substr(0, 200);
     return err;
   }
 };
@@ -150,6 +188,52 @@ TEST_F(ContentTest, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
   }
 }
 
+// Values that used to write outside arrays, abort the process or load as infinity: each is one
+// message naming the file and the place.
+TEST_F(ContentTest, OutOfRangeAndUnusableValuesAreRefusedWithThePlace) {
+  struct Case {
+    std::string scene;
+    const char* expected;
+  };
+  auto sized = [](const std::string& fields) {
+    return R"({"objects": [ {"name": "A", "components": [ {"type": "Sized", )" + fields + "} ]} ]}";
+  };
+  write("templates/crate.json", R"({"name": "Crate", "components": [ {"type": "Counter"} ]})");
+  const Case cases[] = {
+      {sized(R"("slots": -4)"), "components[0] Sized > slots: must be between 1 and 64"},
+      {sized(R"("slots": 65)"), "slots: must be between 1 and 64"},
+      {sized(R"("picks": [0, 7, -1])"), "picks: must be between 0 and 7"},
+      {sized(R"("slots": 1e10)"), "slots: whole number out of range"},
+      {sized(R"("slots": 9.3e18)"), "slots: whole number out of range"},
+      {sized(R"("weight": 1e39)"), "weight: number beyond the range of a float"},
+      {sized(R"("shade": 5)"), "shade: no value 5 in this list"},
+      {sized(R"("look": "shiny")"), "look: unknown look \"shiny\""},
+      {sized(R"("weight": 1e999)"), "unusable JSON: number overflow"},
+      {R"({"objects": [ {"name": "A", "position": [0, 3.5e38, 0]} ]})", "number beyond the range of a float"},
+      {R"({"objects": [ {"template": "crate", "override": [ {"type": "Counter", "fields": [1]} ]} ]})",
+       "override[0]: \"fields\" must be an object"},
+      {R"({"objects": [ {"template": "crate", "override": [ {"type": "Counter", "feilds": {}} ]} ]})",
+       "override[0]: unknown key \"feilds\""},
+      {R"({"objects": [ )" + std::string(100000, '[') + std::string(100000, ']') + "]}",
+       "nested deeper than 128 levels at line 1"},
+      {[] {
+         std::string open, close;
+         for (int i = 0; i < 5000; ++i) open += R"({"name": "n", "children": [)", close += "]}";
+         return R"({"objects": [)" + open + close + "]}";
+       }(),
+       "nested deeper than 128 levels"},
+  };
+  for (const auto& c : cases) {
+    std::string err = loadError(c.scene);
+    EXPECT_NE(err.find("scenes/s.json"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.expected), std::string::npos) << "message: " << err << "\nexpected: " << c.expected;
+  }
+  // In range, the same fields load.
+  std::string err;
+  EXPECT_TRUE(tryLoad(sized(R"("slots": 64, "picks": [0, 7], "shade": 1, "look": "matte", "weight": 3e38)"), err))
+      << err;
+}
+
 TEST_F(ContentTest, ABadSceneNeverHalfLoads) {
   write("scenes.json", R"({"scenes": ["scenes/s.json"]})");
   write("scenes/s.json", R"({"objects": [ {"name": "Fine"}, {"name": "Bad", "components": [ {"type": "Nope"} ]} ]})");
@@ -175,6 +259,18 @@ TEST_F(ContentTest, CheckAllReportsEveryBadFile) {
   EXPECT_NE(problems[1].find("contains itself"), std::string::npos);
   ContentLibrary good(*engine, SKY_TEST_DATA_DIR "/content");
   EXPECT_TRUE(good.checkAll().empty());
+}
+
+TEST_F(ContentTest, CheckAllBuildsUnlistedScenesAndWantsTheRequiredOnes) {
+  write("scenes.json", R"({"scenes": ["scenes/./good.json"]})");
+  write("scenes/good.json", R"({"objects": []})");
+  write("scenes/extra.json", R"({"objects": [ {"components": [ {"type": "Counter", "step": 1e999} ]} ]})");
+  ContentLibrary lib(*engine, scratch);
+  lib.requiredScenes = 3;
+  auto problems = lib.checkAll();
+  ASSERT_EQ(problems.size(), 2u) << ::testing::PrintToString(problems);
+  EXPECT_NE(problems[0].find("scenes.json: lists 1 scenes; the game needs at least 3"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[1].find("scenes/extra.json: unusable JSON"), std::string::npos) << problems[1];
 }
 
 }  // namespace

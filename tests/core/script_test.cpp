@@ -2,6 +2,9 @@
 // whole headless run of the game binary.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +44,69 @@ TEST(ScriptParse, RejectsBadLinesWithTheirNumber) {
   ASSERT_TRUE(ok.has_value()) << err;
   EXPECT_EQ((*ok)[0].rest, "LEVEL : 7");
   EXPECT_EQ((*ok)[1].rest, "off");
+}
+
+// Numbers are read once, strictly: what used to run 3 frames for "3e2", abort on 2^63 or wait
+// nothing for 1e300 is refused when the script is read.
+TEST(ScriptParse, NumbersAndKeyNamesAreStrict) {
+  const std::pair<const char*, const char*> refused[] = {
+      {"frames 3e2\n", "\"frames\" needs a whole number"},
+      {"frames 9223372036854775808\n", "\"frames\" needs a whole number"},
+      {"frames 60000001\n", "\"frames\" needs a whole number"},
+      {"frames -1\n", "\"frames\" needs a whole number"},
+      {"frames 0x10\n", "\"frames\" needs a whole number"},
+      {"wait 1e300\n", "\"wait\" needs a non-negative number, not \"1e300\""},
+      {"wait 1000001\n", "\"wait\" needs a non-negative number"},
+      {"wait inf\n", "\"wait\" needs a non-negative number"},
+      {"wait 2s\n", "\"wait\" needs a non-negative number"},
+      {"wait-active Canvas nan\n", "\"wait-active\" needs a non-negative number of seconds"},
+      {"key tap Spcae\n", "s.txt:1: unknown key \"Spcae\""},
+      {"key down F13\n", "unknown key \"F13\""},
+  };
+  for (const auto& [text, error] : refused) {
+    std::string err;
+    EXPECT_FALSE(parseScript(text, "s.txt", err).has_value()) << text;
+    EXPECT_NE(err.find(error), std::string::npos) << text << " gave: " << err;
+  }
+  std::string err;
+  auto ok = parseScript("frames 300\nwait 0.25\nwait-active A 1000000\nkey tap F12\nkey down LeftShift\n", "s.txt", err);
+  ASSERT_TRUE(ok.has_value()) << err;
+  EXPECT_EQ((*ok)[0].frames, 300);
+  EXPECT_EQ((*ok)[1].seconds, 0.25);
+  EXPECT_EQ((*ok)[2].seconds, 1e6);
+}
+
+struct ScriptFiles : ::testing::Test {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("sky-script-" + std::to_string(::getpid()) + "-" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(ScriptFiles, OnlyRegularFilesOfSaneSizeAreRead) {
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::ofstream(dir / "big.txt") << std::string(kMaxScriptBytes + 1, '#');
+  std::ofstream(dir / "ok.txt") << "frames 2\nquit\n";
+  const std::pair<std::filesystem::path, const char*> cases[] = {
+      {dir / "fifo", "fifo: not a regular file"},  // used to block forever waiting for a writer
+      {dir, ": not a regular file"},
+      {"/dev/zero", "/dev/zero: not a regular file"},  // used to read without end
+      {dir / "big.txt", "big.txt: larger than 1048576 bytes"},
+      {dir / "none.txt", "none.txt: cannot be read"},
+  };
+  for (const auto& [file, error] : cases) {
+    std::string err;
+    EXPECT_FALSE(loadScriptFile(file, err).has_value()) << file;
+    EXPECT_NE(err.find(error), std::string::npos) << file << " gave: " << err;
+  }
+  std::string err;
+  auto ok = loadScriptFile(dir / "ok.txt", err);
+  ASSERT_TRUE(ok.has_value()) << err;
+  EXPECT_EQ(ok->size(), 2u);
 }
 
 struct ScriptRun : ::testing::Test, skytest::EngineFixture {
@@ -89,6 +155,23 @@ TEST_F(ScriptRun, FailuresNameTheirLine) {
     EXPECT_NE(err.find(c.error), std::string::npos) << "got: " << err;
   }
   EXPECT_EQ(run("expect-text Canvas/Label LEVEL : 7\nexpect-pref int lvls 3\nexpect-inactive Canvas/Hidden\n"), "");
+}
+
+// A dump that cannot be written completely fails the script, and leaves no truncated file.
+TEST_F(ScriptRun, AnOutputThatCannotBeWrittenFailsTheRun) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("sky-dump-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  EXPECT_NE(run("dump-prefs /dev/full\n").find("s.txt:1: dump-prefs: /dev/full: cannot be written: No space left"),
+            std::string::npos);
+  EXPECT_NE(run("dump-prefs " + (dir / "no/such/folder.json").string() + "\n").find("No such file or directory"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "no"));  // outputs never create folders
+  EXPECT_EQ(run("dump-prefs " + (dir / "p.json").string() + "\n"), "");
+  std::ifstream in(dir / "p.json");
+  EXPECT_EQ(nlohmann::json::parse(in)["lvls"], 3);
+  fs::remove_all(dir);
 }
 
 TEST_F(ScriptRun, WaitCountsSixtyFramesASecondHeadless) {

@@ -1,8 +1,14 @@
 // CPU-side pieces of drawing: mesh data, the libraries' caches, icon triangulation.
 #include <gtest/gtest.h>
 
+#include "platform/core/engine.h"
+#include "platform/core/particle_system.h"
+#include "platform/core/register_core.h"
+#include "platform/core/scene.h"
+#include "platform/prefs/pref_store.h"
 #include "platform/render/builtin_meshes.h"
 #include "platform/render/icon_painter.h"
+#include "platform/render/particle_simulator.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/texture_library.h"
 
@@ -56,6 +62,22 @@ TEST(MeshData, BoxFacesPointOutwardAndNormalsMatchTheWinding) {
     EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f), 0) << "triangle " << t / 3 << " faces inward";
     EXPECT_GT(glm::dot(n, m.normals[m.indices[t]]), 0) << "triangle " << t / 3;
   }
+}
+
+// A rate far beyond what the pool holds (content may say 3e38 per second) fills the pool and
+// returns; it used to loop for ever, since 1 subtracted from such a float changes nothing.
+TEST(ParticleSimulator, AHugeRateFillsThePoolAndReturns) {
+  sky::TypeRegistry types;
+  sky::registerCoreTypes(types);
+  auto prefs = sky::PrefStore::openInMemory();
+  sky::Engine engine(types, *prefs);
+  auto* system = engine.scene().createObject("Sparks")->addComponent<sky::ParticleSystem>();
+  system->emitting = true;
+  system->rateOverTime = 3e38f;
+  sky::ParticleSimulator sim;
+  sim.update({&engine.scene()}, 1.0f / 60.0f);
+  sim.update({&engine.scene()}, 1.0f / 60.0f);
+  EXPECT_EQ(sim.liveCount(), sim.maxPerSystem);
 }
 
 TEST(MeshLibrary, CachesPerNameAndParams) {

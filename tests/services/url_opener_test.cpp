@@ -83,6 +83,12 @@ TEST(UrlOpener, OtherLinksAreRefusedWithOneLogLine) {
       {"https://example.com/\x7f", "space, control character"},
       {std::string("https://example.com/\0x", 22), "space, control character"},
       {"https://exämple.com", "non-ASCII"},
+      // Only subject and body may be prefilled: an attach field could mail a local file.
+      {"mailto:a@example.com?attach=/home/u/.ssh/id_rsa", "only subject and body, not \"attach\""},
+      {"mailto:a@example.com?subject=Hi&ATTACHMENT=x", "not \"attachment\""},
+      {"mailto:a@example.com?subject=Hi&%61ttach=x", "not \"attach\""},
+      {"mailto:a@example.com?body=x&bcc=b@example.com", "not \"bcc\""},
+      {"mailto:a@example.com?cc=b@example.com", "not \"cc\""},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(::testing::PrintToString(c.url));
@@ -95,6 +101,12 @@ TEST(UrlOpener, OtherLinksAreRefusedWithOneLogLine) {
     ASSERT_EQ(lines.size(), 1u) << "control bytes are escaped so the log stays one line";
     EXPECT_EQ(lines[0].rfind("warning Not opening link \"", 0), 0u) << lines[0];
   }
+}
+
+TEST(UrlOpener, MailLinksMayPrefillSubjectAndBody) {
+  for (const char* url : {"mailto:a@example.com", "mailto:a@example.com?subject=Hello%20there&body=Hi",
+                          "mailto:a@example.com?Subject=x&", "mailto:?body=x"})
+    EXPECT_EQ(urlRejection(url), "") << url;
 }
 
 TEST(UrlOpener, ReportsWhetherTheOpenerStarted) {
@@ -152,4 +164,25 @@ TEST(SpawnDetached, MissingProgramIsReportedNotStarted) {
 }
 
 }  // namespace
+TEST(UrlOpener, AtMostOneLaunchASecond) {
+  UrlLaunchLimiter limit;
+  const struct {
+    double at;
+    bool allowed;
+  } steps[] = {{100.0, true}, {100.2, false}, {100.99, false}, {101.0, true}, {101.5, false}, {105.0, true}};
+  for (const auto& s : steps) EXPECT_EQ(limit.allow(s.at), s.allowed) << s.at;
+
+  // The real path: of two links in a row at most one opens (this runs after the other tests
+  // that open one, so the first may be refused too).
+  int calls = 0;
+  setUrlSpawner([&](const Argv&) { return ++calls, true; });
+  LogCapture log;
+  const bool first = openUrl("https://example.com/a");
+  const bool second = openUrl("https://example.com/b");
+  setUrlSpawner({});
+  EXPECT_FALSE(first && second);
+  EXPECT_EQ(calls, first ? 1 : 0);
+  EXPECT_FALSE(log.lines().empty());
+}
+
 }  // namespace sky

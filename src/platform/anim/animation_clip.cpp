@@ -1,6 +1,9 @@
 #include "platform/anim/animation_clip.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
 
 namespace sky {
 
@@ -23,10 +26,30 @@ bool readProperty(const Json& j, ClipProperty& out) {
   return false;
 }
 
-bool readTime(const Json& j, float length, float& out) {
+// A finite number within float range; a double beyond it has no float value at all.
+bool readFloat(const Json& j, float& out) {
   if (!j.is_number()) return false;
-  out = j.get<float>();
-  return out >= 0.0f && out <= length;
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+// A misspelt key would otherwise be ignored and its default used without a word.
+std::string unknownKey(const Json& j, std::initializer_list<const char*> known) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key().rfind("//", 0) == 0) continue;
+    if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; })) {
+      std::string list;
+      for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
+      return "unknown key \"" + it.key() + "\" (expected " + list + ")";
+    }
+  }
+  return "";
+}
+
+bool readTime(const Json& j, float length, float& out) {
+  return readFloat(j, out) && out >= 0.0f && out <= length;
 }
 
 std::string readKey(const Json& k, const ClipCurve& c, float length, ClipKey& out) {
@@ -35,18 +58,19 @@ std::string readKey(const Json& k, const ClipCurve& c, float length, ClipKey& ou
   if (isVectorProperty(c.property)) {
     if (!k[1].is_array() || k[1].size() != 3) return "value must be [x, y, z]";
     for (int i = 0; i < 3; ++i) {
-      if (!k[1][i].is_number()) return "value must be [x, y, z] numbers";
-      out.value[i] = k[1][i].get<float>();
+      if (!readFloat(k[1][i], out.value[i])) return "value must be [x, y, z] numbers within float range";
     }
   } else {
-    if (!k[1].is_number()) return "value must be a number";
-    out.value = glm::vec3(k[1].get<float>(), 0.0f, 0.0f);
+    float v = 0.0f;
+    if (!readFloat(k[1], v)) return "value must be a number within float range";
+    out.value = glm::vec3(v, 0.0f, 0.0f);
   }
   return "";
 }
 
 std::string readCurve(const Json& j, float length, ClipCurve& c) {
   if (!j.is_object()) return "expected an object";
+  if (std::string err = unknownKey(j, {"path", "property", "keys"}); !err.empty()) return err;
   if (j.contains("path") && !j["path"].is_string()) return "\"path\" must be a string";
   c.path = j.value("path", "");
   if (!j.contains("property") || !readProperty(j["property"], c.property))
@@ -75,6 +99,7 @@ std::string checkEventTarget(const ClipEvent& e, const TypeRegistry& types) {
 
 std::string readEvent(const Json& j, float length, const TypeRegistry* types, ClipEvent& e) {
   if (!j.is_object()) return "expected an object";
+  if (std::string err = unknownKey(j, {"time", "type", "op", "path", "arg"}); !err.empty()) return err;
   if (!j.contains("time") || !readTime(j["time"], length, e.time))
     return "\"time\" must be a number from 0 to the clip's length";
   if (!j.contains("type") || !j["type"].is_string()) return "missing \"type\" (a component class name)";
@@ -116,9 +141,8 @@ ClipResult parseClip(const Json& j, const std::string& name, const TypeRegistry*
     if (it.key() != "length" && it.key() != "loop" && it.key() != "curves" && it.key() != "events" &&
         it.key().rfind("//", 0) != 0)
       return fail("unknown key \"" + it.key() + "\" (expected length, loop, curves, events)");
-  if (!j.contains("length") || !j["length"].is_number() || j["length"].get<float>() <= 0.0f)
+  if (!j.contains("length") || !readFloat(j["length"], r.clip.length) || r.clip.length <= 0.0f)
     return fail("\"length\" must be a number of seconds above 0");
-  r.clip.length = j["length"].get<float>();
   if (j.contains("loop") && !j["loop"].is_boolean()) return fail("\"loop\" must be true or false");
   r.clip.loop = j.value("loop", false);
   const Json none = Json::array();

@@ -59,6 +59,7 @@ class Animator : public Component {
 
   static void reflect(Reflect<Animator>& r) {
     r.field("clip", &Animator::clip)
+        .names("clip")
         .field("speed", &Animator::speed)
         .field("unscaledTime", &Animator::unscaledTime)
         .op("restart", &Animator::restart);

@@ -17,8 +17,14 @@ void registerAnimTypes(TypeRegistry& types) {
 std::shared_ptr<ClipLibrary> installAnimation(Engine& engine) {
   auto clips = std::make_shared<ClipLibrary>(engine.content(), &engine.types());
   engine.addSceneSystem([clips](Scene& s) { return std::make_unique<AnimatorSystem>(s, clips); });
-  if (ContentLibrary* content = engine.content())
+  if (ContentLibrary* content = engine.content()) {
     content->checkers.push_back([clips](ContentLibrary&) { return clips->checkAll(); });
+    // A missing clip file is refused at load: an animator waiting for its end would wait forever.
+    content->nameKinds["clip"] = [clips](const std::string& name) {
+      std::string why;
+      return clips->get(name, &why) ? std::string() : why.empty() ? "unknown clip \"" + name + "\"" : why;
+    };
+  }
   return clips;
 }
 

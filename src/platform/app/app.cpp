@@ -62,6 +62,9 @@ constexpr const char* kHelpFooter = R"(Exit codes:
   2  usage error: unknown option or a value out of range; also a --script FILE that cannot be read
   3  a --script command failed (FILE:LINE: command: what went wrong)
   4  the --screenshot could not be written
+  5  saved progress could not be written at quit (the run tells what was lost)
+  6  a --record FILE could not be written, or no ride began in a --record run
+  7  a --replay played back to another finish, time or final pose than it recorded
 
 Environment:
   XDG_DATA_HOME   saved progress goes to $XDG_DATA_HOME/skyramp (default ~/.local/share/skyramp)
@@ -141,21 +144,20 @@ std::string validateOptions(const CLI::App& cli, const AppOptions& o) {
 }
 
 int checkContent(Engine& engine) {
-  auto problems = engine.content()->checkAll();
+  std::vector<std::string> problems;
+  try {
+    problems = engine.content()->checkAll();
+  } catch (const std::exception& e) {
+    // Each reader reports its own errors; this only keeps a missed one from aborting the check.
+    problems.push_back(std::string("content check stopped: ") + e.what());
+  }
   for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
   if (problems.empty()) std::printf("content ok: %s\n", engine.content()->root().string().c_str());
   return problems.empty() ? 0 : 1;
 }
 
 std::unique_ptr<ScriptRunner> loadScript(const std::string& file, bool headless, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = file + ": cannot be read";
-    return nullptr;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto commands = parseScript(text.str(), file, error);
+  auto commands = loadScriptFile(file, error);
   if (!commands) return nullptr;
   return std::make_unique<ScriptRunner>(std::move(*commands), file, headless);
 }
@@ -258,7 +260,7 @@ int finishRun(Run& r) {
     std::string d = outcomeDifference(r.playback->outcome, r.outcome);
     if (!d.empty()) {
       std::fprintf(stderr, "skyramp: %s plays back differently:%s\n", r.opts.replayFile.c_str(), d.c_str());
-      r.exitCode = 5;
+      r.exitCode = 7;
     }
     std::fflush(stderr);
     std::printf("replay: level %d bike %d finished %s time %ld ms\n", r.playback->header.level,
@@ -272,7 +274,12 @@ int finishRun(Run& r) {
       r.exitCode = r.exitCode ? r.exitCode : 4;
     }
   }
-  r.prefs->flush();
+  if (!r.prefs->finish()) {
+    // Kept in memory all session; now it is lost, and the caller must hear of it.
+    std::fprintf(stderr, "skyramp: progress could not be saved to %s; changes since the last save are lost\n",
+                 r.prefs->file().string().c_str());
+    r.exitCode = r.exitCode ? r.exitCode : 5;
+  }
   return r.exitCode;
 }
 

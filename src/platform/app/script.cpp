@@ -1,12 +1,21 @@
 #include "platform/app/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/write_file.h"
 #include "platform/core/game_object.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/ui_events.h"
@@ -47,14 +56,24 @@ std::string after(const std::string& line, int skip) {
   return line.substr(std::min(i, line.size()));
 }
 
-bool parseNumber(const std::string& s, double& out) {
-  try {
-    size_t used = 0;
-    out = std::stod(s, &used);
-    return used == s.size() && std::isfinite(out) && out >= 0;
-  } catch (...) {
-    return false;
+// A plain non-negative decimal ("2", "0.5"): no sign, exponent, hex or trailing text, so what
+// the line says is what runs.
+bool parseSeconds(const std::string& s, double& out) {
+  bool digits = false, point = false;
+  for (char ch : s) {
+    if (ch >= '0' && ch <= '9') digits = true;
+    else if (ch == '.' && !point) point = true;
+    else return false;
   }
+  if (!digits) return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && out <= kMaxScriptSeconds;
+}
+
+bool parseFrames(const std::string& s, long& out) {
+  if (s.empty() || !std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && out <= kMaxScriptFrames;
 }
 
 }  // namespace
@@ -81,14 +100,17 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, c
       return fail("\"" + w[0] + "\" takes " + std::to_string(shape->minArgs) +
                   (shape->maxArgs == shape->minArgs ? "" : " or more") + " argument(s)");
     ScriptCommand c{n, w[0], {w.begin() + 1, w.end()}, ""};
-    double d = 0;
-    if ((c.verb == "wait" || c.verb == "frames") && !parseNumber(c.args[0], d))
-      return fail("\"" + c.verb + "\" needs a non-negative number, not \"" + c.args[0] + "\"");
-    if (c.verb == "frames" && d != std::floor(d)) return fail("\"frames\" needs a whole number");
-    if (c.verb == "wait-active" && !parseNumber(c.args[1], d))
-      return fail("\"wait-active\" needs a non-negative number of seconds, not \"" + c.args[1] + "\"");
+    const std::string plain = " (a plain decimal up to " + std::to_string(static_cast<long>(kMaxScriptSeconds)) + ")";
+    if (c.verb == "wait" && !parseSeconds(c.args[0], c.seconds))
+      return fail("\"wait\" needs a non-negative number, not \"" + c.args[0] + "\"" + plain);
+    if (c.verb == "frames" && !parseFrames(c.args[0], c.frames))
+      return fail("\"frames\" needs a whole number from 0 to " + std::to_string(kMaxScriptFrames) + ", not \"" +
+                  c.args[0] + "\"");
+    if (c.verb == "wait-active" && !parseSeconds(c.args[1], c.seconds))
+      return fail("\"wait-active\" needs a non-negative number of seconds, not \"" + c.args[1] + "\"" + plain);
     if (c.verb == "key" && c.args[0] != "down" && c.args[0] != "up" && c.args[0] != "tap")
       return fail("\"key\" takes down, up or tap, not \"" + c.args[0] + "\"");
+    if (c.verb == "key" && !isKeyName(c.args[1])) return fail("unknown key \"" + c.args[1] + "\"");
     if (c.verb == "expect-pref" && c.args[0] != "int" && c.args[0] != "string")
       return fail("\"expect-pref\" takes int or string, not \"" + c.args[0] + "\"");
     if (c.verb == "expect-text") c.rest = after(line, 2);
@@ -96,6 +118,35 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, c
     out.push_back(std::move(c));
   }
   return out;
+}
+
+std::optional<std::vector<ScriptCommand>> loadScriptFile(const std::filesystem::path& file, std::string& error) {
+  // Non-blocking open and a type check first: a FIFO or device would hang or never end.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    error = file.string() + ": cannot be read: " + std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  std::string text;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = file.string() + ": not a regular file";
+  } else if (st.st_size > kMaxScriptBytes) {
+    error = file.string() + ": larger than " + std::to_string(kMaxScriptBytes) + " bytes, not a script";
+  } else {
+    text.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (got != text.size()) error = file.string() + ": cannot be read completely";
+  }
+  ::close(fd);
+  if (!error.empty()) return std::nullopt;
+  return parseScript(text, file.string(), error);
 }
 
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, std::string name, bool headless)
@@ -162,14 +213,13 @@ bool ScriptRunner::execute(const ScriptCommand& c, Engine& engine) {
   };
   GameObject* g = nullptr;
   if (c.verb == "wait") {
-    double s = std::stod(c.args[0]);
-    if (headless_) framesLeft_ = std::lround(s * 60.0);
-    else secondsLeft_ = s;
+    if (headless_) framesLeft_ = std::lround(c.seconds * 60.0);
+    else secondsLeft_ = c.seconds;
   } else if (c.verb == "frames") {
-    framesLeft_ = std::stol(c.args[0]);
+    framesLeft_ = c.frames;
   } else if (c.verb == "wait-active") {
     waitingFor_ = &c;
-    waitBudget_ = std::stod(c.args[1]) * (headless_ ? 60.0 : 1.0);
+    waitBudget_ = c.seconds * (headless_ ? 60.0 : 1.0);
   } else if (c.verb == "click" || c.verb == "press" || c.verb == "release") {
     if (!needObject(c.args[0], g)) return false;
     auto* b = g->getComponent<Button>();
@@ -214,9 +264,8 @@ bool ScriptRunner::execute(const ScriptCommand& c, Engine& engine) {
     nlohmann::json out = nlohmann::json::object();
     for (auto& [key, value] : engine.prefs().all())
       std::visit([&, k = key](auto& v) { out[k] = v; }, value);
-    std::ofstream f(c.args[0]);
-    f << out.dump(2) << "\n";
-    if (!f) return fail(c, "cannot write \"" + c.args[0] + "\"");
+    std::string err = writeFileChecked(c.args[0], out.dump(2) + "\n");
+    if (!err.empty()) return fail(c, err);
   } else if (c.verb == "screenshot") {
     if (!screenshot) return fail(c, "no drawing in this run (headless), so no screenshot");
     std::string err = screenshot(c.args[0]);

@@ -2,8 +2,8 @@
 // Scripted runs: a plain text file of one command a line, executed between
 // frames, so tests and players can automate a session.
 //
-//   wait SECONDS          real (unscaled) seconds; headless: SECONDS x 60 frames
-//   frames N              N frames
+//   wait SECONDS          real (unscaled) seconds (a plain decimal); headless: SECONDS x 60 frames
+//   frames N              N frames (a whole number)
 //   wait-active PATH MAX  let frames pass until PATH is active; fails after MAX real seconds
 //                         (headless: MAX x 60 frames)
 //   click PATH            press and release the UI control at PATH (names from the scene root)
@@ -14,9 +14,10 @@
 //   expect-text PATH TEXT the rest of the line, exactly
 //   expect-pref int|string KEY VALUE
 //   dump-prefs FILE       every stored key as one JSON object
-//   screenshot FILE       a PNG of the next drawn frame
+//   screenshot FILE       a PNG of the next drawn frame (FILE's folder must exist)
 //   quit
-// Blank lines and lines starting with '#' are skipped. Any failure names its line.
+// Blank lines and lines starting with '#' are skipped. Any failure names its line; an
+// output that cannot be written completely is a failure too.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -32,7 +33,20 @@ struct ScriptCommand {
   std::string verb;
   std::vector<std::string> args;  ///< words after the verb
   std::string rest;               ///< everything after the verb's first argument(s), for texts
+  long frames = 0;                ///< frames: N, parsed once when the script is read
+  double seconds = 0;             ///< wait / wait-active: seconds, parsed once when the script is read
 };
+
+/// Longest wait a script may ask for (s): far beyond any test, and its frame count fits a long.
+inline constexpr double kMaxScriptSeconds = 1e6;
+/// Most frames one `frames` command may ask for (60 frames a second for kMaxScriptSeconds).
+inline constexpr long kMaxScriptFrames = 60'000'000;
+/// Largest script file read (bytes); a script is a few hundred lines.
+inline constexpr long kMaxScriptBytes = 1 << 20;
+
+/// Reads and parses a script file; refuses what is not a regular file or is larger than
+/// kMaxScriptBytes. On error returns nullopt with a message naming the file.
+std::optional<std::vector<ScriptCommand>> loadScriptFile(const std::filesystem::path& file, std::string& error);
 
 /// Parses a script; on error returns nullopt and sets `error` ("script.txt:3: unknown command \"jump\"").
 std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, const std::string& name,

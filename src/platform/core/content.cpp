@@ -1,5 +1,6 @@
 #include "platform/core/content.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -21,6 +22,30 @@ std::string lineAndColumn(const std::string& text, size_t byte) {
     else ++col;
   }
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+// Deeper nesting than any content needs; beyond it the recursive readers would risk the stack.
+constexpr int kMaxJsonDepth = 128;
+
+// Finds where `text` first nests arrays and objects deeper than kMaxJsonDepth, before any parser
+// recurses into it; npos when it never does.
+size_t tooDeepAt(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
 }
 
 }  // namespace
@@ -48,6 +73,10 @@ class ContentBuilder : public LoadContext {
     return root;
   }
   const TypeRegistry& types() const override { return lib_.engine_.types(); }
+  std::string unknownName(const std::string& kind, const std::string& name) override {
+    auto it = lib_.nameKinds.find(kind);
+    return it == lib_.nameKinds.end() ? "" : it->second(name);
+  }
   const std::string& error() const { return error_; }
 
   bool buildObjects(const Json& list, GameObject* parent, const char* key) {
@@ -213,6 +242,11 @@ class ContentBuilder : public LoadContext {
         pop();
         continue;
       }
+      for (auto it = o.begin(); it != o.end(); ++it)
+        if (!isComment(it.key()) && it.key() != "path" && it.key() != "type" && it.key() != "fields" &&
+            it.key() != "enabled")
+          return fail("unknown key \"" + it.key() + "\" (a component override takes path, type, fields, enabled)");
+      if (o.contains("fields") && !o["fields"].is_object()) return fail("\"fields\" must be an object");
       const TypeInfo* type = types().find(o["type"].get<std::string>());
       if (!type) return fail("unknown component type \"" + o["type"].get<std::string>() + "\"");
       Component* comp = at->getComponent(*type);
@@ -277,6 +311,11 @@ bool ContentLibrary::readJson(const std::string& file, Json& out, std::string& e
   std::stringstream buf;
   buf << in.rdbuf();
   std::string text = buf.str();
+  if (size_t at = tooDeepAt(text); at != std::string::npos) {
+    error = path.string() + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at " +
+            lineAndColumn(text, at);
+    return false;
+  }
   try {
     out = Json::parse(text);
   } catch (const Json::parse_error& e) {
@@ -284,6 +323,12 @@ bool ContentLibrary::readJson(const std::string& file, Json& out, std::string& e
     size_t cut = what.find("syntax error");
     error = path.string() + ": malformed JSON at " + lineAndColumn(text, e.byte ? e.byte - 1 : 0) + ": " +
             (cut == std::string::npos ? what : what.substr(cut));
+    return false;
+  } catch (const Json::exception& e) {
+    // Such as a number beyond double range ("number overflow parsing '1e999'").
+    std::string what = e.what();
+    size_t cut = what.find("] ");
+    error = path.string() + ": unusable JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
     return false;
   }
   return true;
@@ -327,7 +372,14 @@ bool ContentLibrary::buildSceneFile(Scene& scene, const std::string& file, std::
       error = shown + ": unknown key \"" + it.key() + "\" (expected objects, name)";
       return false;
     }
-  if (!b.buildObjects(doc["objects"], nullptr, "objects") || !b.resolve()) {
+  bool ok = false;
+  try {
+    ok = b.buildObjects(doc["objects"], nullptr, "objects") && b.resolve();
+  } catch (const std::exception& e) {
+    // A reader that met a value it did not expect: still one message, never an abort.
+    b.fail(std::string("unusable value: ") + e.what());
+  }
+  if (!ok) {
     error = b.error();
     return false;
   }
@@ -349,8 +401,14 @@ GameObject* ContentLibrary::templateRoot(const std::string& name, std::string& e
   if (!readJson(file, doc, error)) return nullptr;
   building_.push_back(name);
   ContentBuilder b(*this, *templates_, (root_ / file).string());
-  GameObject* root = b.buildObject(doc, nullptr);
-  bool ok = root && b.resolve();
+  GameObject* root = nullptr;
+  bool ok = false;
+  try {
+    root = b.buildObject(doc, nullptr);
+    ok = root && b.resolve();
+  } catch (const std::exception& e) {
+    b.fail(std::string("unusable value: ") + e.what());
+  }
   building_.pop_back();
   if (!ok) {
     error = b.error();
@@ -367,10 +425,30 @@ std::vector<std::string> ContentLibrary::checkAll() {
   std::string err;
   if (!readJson("scenes.json", manifest, err)) {
     problems.push_back(err);
-  } else if (manifest.contains("scenes") && manifest["scenes"].is_array()) {
-    for (size_t i = 0; i < manifest["scenes"].size(); ++i) {
+  } else if (manifest.is_object() && manifest.contains("scenes") && manifest["scenes"].is_array()) {
+    const Json& list = manifest["scenes"];
+    if (static_cast<int>(list.size()) < requiredScenes)
+      problems.push_back((root_ / "scenes.json").string() + ": lists " + std::to_string(list.size()) +
+                         " scenes; the game needs at least " + std::to_string(requiredScenes));
+    std::vector<std::string> listed;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i].is_string()) listed.push_back(std::filesystem::path(list[i].get<std::string>()).lexically_normal().generic_string());
       Scene scratch(engine_, static_cast<int>(i), "check");
       if (!buildScene(scratch, static_cast<int>(i), err)) problems.push_back(err);
+    }
+    // Scenes no manifest lists (test rides, tools) are loaded by file, so they must build too.
+    std::error_code ec;
+    std::vector<std::string> unlisted;
+    if (std::filesystem::is_directory(root_ / "scenes", ec))
+      for (auto& entry : std::filesystem::recursive_directory_iterator(root_ / "scenes", ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") {
+          std::string rel = std::filesystem::relative(entry.path(), root_).lexically_normal().generic_string();
+          if (std::find(listed.begin(), listed.end(), rel) == listed.end()) unlisted.push_back(rel);
+        }
+    std::sort(unlisted.begin(), unlisted.end());
+    for (auto& rel : unlisted) {
+      Scene scratch(engine_, -1, "check");
+      if (!buildSceneFile(scratch, rel, err)) problems.push_back(err);
     }
   } else {
     problems.push_back((root_ / "scenes.json").string() + ": expected {\"scenes\": [\"file\", ...]}");

@@ -45,6 +45,11 @@ class ContentLibrary {
   bool readJson(const std::string& file, Json& out, std::string& error) const;
   /// Validates every scene and template file; returns one message per bad file.
   std::vector<std::string> checkAll();
+  /// Fewest scenes the manifest must list for the checker to pass (the game needs its fixed ones).
+  int requiredScenes = 0;
+  /// Validators of the names content refers to, by kind ("mesh", "material", "clip"): each says
+  /// why a name is unknown, or "" when it is known. Kinds with no validator are not checked.
+  std::map<std::string, std::function<std::string(const std::string& name)>> nameKinds;
   /// Extra validators for other content kinds (animation clips, courses); each returns problems.
   std::vector<std::function<std::vector<std::string>(ContentLibrary&)>> checkers;
 

@@ -307,6 +307,11 @@ void Engine::guiPass() {
   glm::vec2 m = input_.mousePosition();
   repaint.mousePosition = {m.x, static_cast<float>(screen.y) - m.y};
   dispatch(repaint);
+  if (prefs_->commitFailing()) {
+    // The player must know progress is only in memory while the disk refuses it.
+    const float w = std::min(640.0f, static_cast<float>(screen.x));
+    gui_.label({(static_cast<float>(screen.x) - w) * 0.5f, 8.0f, w, 32.0f}, kSaveFailingNotice);
+  }
 }
 
 void Engine::endOfFrame() {

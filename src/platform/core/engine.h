@@ -36,6 +36,9 @@ namespace sky {
 class ContentLibrary;
 class PrefStore;
 
+/// Shown at the top of the screen while saved progress cannot be written (a full disk).
+inline constexpr const char* kSaveFailingNotice = "Progress not saved: disk full or busy. Retrying...";
+
 /// Draws a frame; the window backend implements it, headless runs have none.
 class FrameRenderer {
  public:

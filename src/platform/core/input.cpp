@@ -12,6 +12,22 @@ constexpr unsigned char kEdgeSources = bit(KeySource::Device) | bit(KeySource::P
 constexpr unsigned char kAxisSources = bit(KeySource::Device) | bit(KeySource::Screen);
 }  // namespace
 
+bool isKeyName(std::string_view name) {
+  static const std::string_view named[] = {"Up",         "Down",     "Left",     "Right",  "Space",
+                                           "LeftShift",  "RightShift", "LeftCtrl", "Return", "Escape",
+                                           "PageUp",     "PageDown", "Tab",      "Backspace", "PadA", "PadB"};
+  if (name.size() == 1) return (name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9');
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+    int n = 0;
+    for (char c : name.substr(1)) {
+      if (c < '0' || c > '9') return false;
+      n = n * 10 + (c - '0');
+    }
+    return name[1] != '0' && n >= 1 && n <= 12;
+  }
+  return std::find(std::begin(named), std::end(named), name) != std::end(named);
+}
+
 Input::Input() {
   // Steering: full lock after 0.5 s held, back to centre in 0.25 s; the 1.5 power makes a
   // 0.1 s tap worth under a tenth of the lock, so small corrections are possible.

@@ -17,6 +17,9 @@
 
 namespace sky {
 
+/// True for the key names listed above.
+bool isKeyName(std::string_view name);
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {

@@ -26,7 +26,9 @@ class MeshRenderer : public Component {
 
   static void reflect(Reflect<MeshRenderer>& r) {
     r.field("mesh", &MeshRenderer::mesh)
+        .names("mesh")
         .field("material", &MeshRenderer::material)
+        .names("material")
         .field("color", &MeshRenderer::color)
         .field("params", &MeshRenderer::params)
         .field("castShadows", &MeshRenderer::castShadows)

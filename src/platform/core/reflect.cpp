@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/game_object.h"
 #include "platform/math/rotation.h"
@@ -115,6 +116,22 @@ bool readNumber(const Json& j, double& out, LoadContext& ctx) {
   out = j.get<double>();
   if (!std::isfinite(out)) return ctx.fail("expected a finite number");
   return true;
+}
+
+bool fitsNumber(double d, double lowest, double highest, bool whole, LoadContext& ctx) {
+  if (whole && d != std::floor(d)) return ctx.fail("expected a whole number");
+  // highest + 1 because a 64-bit maximum rounds up to 2^63 as a double, which does not fit.
+  if (d < lowest || (whole ? d >= highest + 1.0 : d > highest)) {
+    if (!whole) return ctx.fail("number beyond the range of a float");
+    return ctx.fail("whole number out of range (" + formatBound(lowest) + " to " + formatBound(highest) + ")");
+  }
+  return true;
+}
+
+std::string formatBound(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return buf;
 }
 
 bool FieldCodec<glm::vec4>::read(const Json& j, glm::vec4& v, LoadContext& ctx) {

@@ -8,13 +8,22 @@
 //     r.op("bodyCounter", &GameController::bodyCounter);  // a Task: started as a task
 //   }
 //
+// A field the code indexes, counts or sizes with declares its bounds, and a text field that
+// names a mesh, material or clip declares the kind; the loader checks both:
+//
+//     r.field("maxMarks", &Skidmarks::maxMarks).range(1, 65536);
+//     r.field("clip", &Animator::clip).names("clip");
+//
 // Content files set fields through it, buttons, animation events and delayed
 // calls reach operations through it by name, and template copies remap the
 // references it lists. Nothing else dispatches on strings.
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -56,6 +65,12 @@ class LoadContext {
   virtual GameObject* templateRoot(const std::string& name) = 0;
   /// The registry that names component types and their operations.
   virtual const TypeRegistry& types() const = 0;
+  /// Why `name` is no known thing of `kind` ("mesh", "material", "clip"), or "" when it is or
+  /// when nothing validates that kind here.
+  virtual std::string unknownName(const std::string& kind, const std::string& name) {
+    (void)kind, (void)name;
+    return "";
+  }
   /// Place stack for messages ("components[2] Button", "onClick[0]").
   void push(std::string place) { places_.push_back(std::move(place)); }
   void pop() { places_.pop_back(); }
@@ -76,10 +91,22 @@ struct Remap {
   Component* map(Component* original) const;
 };
 
+/// Bounds a numeric field must stay within, because code indexes, counts or sizes with it.
+struct FieldRange {
+  double min = 0;
+  double max = 0;
+};
+
 struct FieldInfo {
   std::string name;
   std::function<bool(void* self, const Json& value, LoadContext& ctx)> read;
   std::function<void(void* self, const Remap& remap)> remap;  ///< empty when no references
+  std::optional<FieldRange> range;                            ///< checked after every read when set
+  /// Whether every number in the field (a number, or each entry of a list of them) lies in a range;
+  /// empty for fields that hold no numbers.
+  std::function<bool(const void* self, const FieldRange& range)> within;
+  /// The names a text field holds (one string, or each entry of a list); empty for other fields.
+  std::function<std::vector<std::string>(const void* self)> texts;
 };
 
 struct OpInfo {
@@ -136,14 +163,18 @@ struct HasRemap<T, std::void_t<decltype(FieldCodec<T>::remap(std::declval<T&>(),
 
 bool readNumber(const Json& j, double& out, LoadContext& ctx);
 
+/// Fails unless `d` fits T (whole and in range for integers, within float range for floats),
+/// so the conversion that follows is always defined.
+bool fitsNumber(double d, double lowest, double highest, bool whole, LoadContext& ctx);
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static bool read(const Json& j, T& v, LoadContext& ctx) {
     double d = 0;
     if (!readNumber(j, d, ctx)) return false;
-    if constexpr (std::is_integral_v<T>) {
-      if (d != static_cast<double>(static_cast<long long>(d))) return ctx.fail("expected a whole number");
-    }
+    if (!fitsNumber(d, static_cast<double>(std::numeric_limits<T>::lowest()),
+                    static_cast<double>(std::numeric_limits<T>::max()), std::is_integral_v<T>, ctx))
+      return false;
     v = static_cast<T>(d);
     return true;
   }
@@ -177,6 +208,12 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     long long n = 0;
     if (!FieldCodec<long long>::read(j, n, ctx)) return false;
+    // A number must still be one of the named values, or code switching on it falls through.
+    if constexpr (EnumNames<E>::values.size() > 0) {
+      bool named = false;
+      for (auto& [name, value] : EnumNames<E>::values) named = named || static_cast<long long>(value) == n;
+      if (!named) return ctx.fail("no value " + std::to_string(n) + " in this list");
+    }
     v = static_cast<E>(n);
     return true;
   }
@@ -186,9 +223,7 @@ template <int N>
 bool readFloats(const Json& j, float* out, LoadContext& ctx) {
   if (!j.is_array() || j.size() != N) return ctx.fail("expected an array of " + std::to_string(N) + " numbers");
   for (int i = 0; i < N; ++i) {
-    double d = 0;
-    if (!readNumber(j[i], d, ctx)) return false;
-    out[i] = static_cast<float>(d);
+    if (!FieldCodec<float>::read(j[i], out[i], ctx)) return false;
   }
   return true;
 }
@@ -303,6 +338,27 @@ struct FieldCodec<R, std::enable_if_t<IsRecord<R>::value>> {
   }
 };
 
+/// Numbers and lists of numbers, the field kinds a range can bound.
+template <class V, class = void>
+struct IsNumberList : std::false_type {};
+template <class V>
+struct IsNumberList<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v<V, bool>>> : std::true_type {
+  static bool within(const V& v, const FieldRange& r) {
+    return static_cast<double>(v) >= r.min && static_cast<double>(v) <= r.max;
+  }
+};
+template <class X>
+struct IsNumberList<std::vector<X>, std::enable_if_t<IsNumberList<X>::value>> : std::true_type {
+  static bool within(const std::vector<X>& v, const FieldRange& r) {
+    for (const X& x : v)
+      if (!IsNumberList<X>::within(x, r)) return false;
+    return true;
+  }
+};
+
+/// A bound as content authors wrote it: "64", "0.5".
+std::string formatBound(double v);
+
 // ---- Declaring a class -----------------------------------------------------------------------
 
 template <class T>
@@ -321,7 +377,48 @@ class Reflect {
     };
     if constexpr (HasRemap<V>::value)
       f.remap = [member](void* self, const Remap& m) { FieldCodec<V>::remap(static_cast<T*>(self)->*member, m); };
+    if constexpr (IsNumberList<V>::value)
+      f.within = [member](const void* self, const FieldRange& r) {
+        return IsNumberList<V>::within(static_cast<const T*>(self)->*member, r);
+      };
+    if constexpr (std::is_same_v<V, std::string>)
+      f.texts = [member](const void* self) { return std::vector<std::string>{static_cast<const T*>(self)->*member}; };
+    if constexpr (std::is_same_v<V, std::vector<std::string>>)
+      f.texts = [member](const void* self) { return static_cast<const T*>(self)->*member; };
     fields_.push_back(std::move(f));
+    return *this;
+  }
+
+  /// Declares the text field declared just before as naming a thing of `kind` ("mesh",
+  /// "material", "clip"): the loader refuses names the game does not have. "" names nothing.
+  Reflect& names(std::string kind) {
+    if (fields_.empty() || !fields_.back().texts) throw std::logic_error("names() must follow a text field");
+    FieldInfo& f = fields_.back();
+    f.read = [read = std::move(f.read), texts = f.texts, kind = std::move(kind)](void* self, const Json& j,
+                                                                                LoadContext& ctx) {
+      if (!read(self, j, ctx)) return false;
+      for (const std::string& name : texts(self)) {
+        if (name.empty()) continue;
+        if (std::string why = ctx.unknownName(kind, name); !why.empty()) return ctx.fail(why);
+      }
+      return true;
+    };
+    return *this;
+  }
+
+  /// Declares the bounds (inclusive) of the field declared just before, a number or a list of
+  /// numbers: content outside them fails to load, naming the file and the place.
+  Reflect& range(double min, double max) {
+    if (fields_.empty() || !fields_.back().within)
+      throw std::logic_error("range() must follow a numeric field");
+    FieldInfo& f = fields_.back();
+    f.range = FieldRange{min, max};
+    f.read = [read = std::move(f.read), within = f.within, r = *f.range](void* self, const Json& j,
+                                                                        LoadContext& ctx) {
+      if (!read(self, j, ctx)) return false;
+      if (within(self, r)) return true;
+      return ctx.fail("must be between " + formatBound(r.min) + " and " + formatBound(r.max));
+    };
     return *this;
   }
 
@@ -359,10 +456,16 @@ class Reflect {
     Reflect<B> sub(baseFields, &baseOps);
     B::reflect(sub);
     for (auto& f : baseFields) {
-      FieldInfo w{f.name, nullptr, nullptr};
+      FieldInfo w{f.name, nullptr, nullptr, f.range, nullptr, nullptr};
       w.read = [r = f.read](void* self, const Json& j, LoadContext& ctx) {
         return r(static_cast<B*>(static_cast<T*>(self)), j, ctx);
       };
+      if (f.within)
+        w.within = [r = f.within](const void* self, const FieldRange& range) {
+          return r(static_cast<const B*>(static_cast<const T*>(self)), range);
+        };
+      if (f.texts)
+        w.texts = [r = f.texts](const void* self) { return r(static_cast<const B*>(static_cast<const T*>(self))); };
       if (f.remap)
         w.remap = [r = f.remap](void* self, const Remap& m) { r(static_cast<B*>(static_cast<T*>(self)), m); };
       fields_.push_back(std::move(w));

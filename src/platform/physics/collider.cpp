@@ -43,7 +43,8 @@ void CapsuleCollider::reflect(Reflect<CapsuleCollider>& r) {
       .field("center", &CapsuleCollider::center)
       .field("radius", &CapsuleCollider::radius)
       .field("height", &CapsuleCollider::height)
-      .field("direction", &CapsuleCollider::direction);
+      .field("direction", &CapsuleCollider::direction)
+      .range(0, 2);
 }
 
 void ConvexCollider::reflect(Reflect<ConvexCollider>& r) {
@@ -54,6 +55,7 @@ void MeshCollider::reflect(Reflect<MeshCollider>& r) {
   r.inherit<Collider>()
       .field("vertices", &MeshCollider::vertices)
       .field("indices", &MeshCollider::indices)
+      .range(0, std::numeric_limits<int>::max())
       .field("mesh", &MeshCollider::mesh)
       .field("params", &MeshCollider::params);
 }

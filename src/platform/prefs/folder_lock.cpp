@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,9 +28,16 @@ FolderLock FolderLock::tryAcquire(const std::filesystem::path& folder, const cha
                                   std::string& error) {
   const std::filesystem::path file = folder / fileName;
   // CLOEXEC so that programs we start (the URL opener) never inherit the lock.
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // Non-blocking and type-checked, so a FIFO in its place is refused instead of hanging.
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) {
     error = fmt::format("cannot open lock file {}: {}", file.string(), std::strerror(errno));
+    return {};
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = fmt::format("lock file {} is not a regular file", file.string());
     return {};
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -30,7 +30,9 @@ constexpr const char* schemaSql =
     "AND value BETWEEN -2147483648 AND 2147483647))"
     ") WITHOUT ROWID";
 
-// How long a statement waits for a lock held by an outside reader such as the sqlite3 tool (ms).
+// How long opening and the exit commit wait for a lock held by an outside process such as the
+// sqlite3 tool (ms). Commits during play do not wait at all: they retry an interval later, so
+// the frame loop never stalls on another process.
 constexpr int busyTimeoutMs = 2000;
 
 constexpr std::string_view sqliteMagic{"SQLite format 3\0", 16};
@@ -59,8 +61,14 @@ Loaded sqliteProblem(int rc, const SqliteDb& db, const char* doing) {
 // Creates the file owner-only before SQLite sees it; SQLite gives its -wal and
 // -shm files the database's mode, so they stay private too.
 std::string preparePrivateFile(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // Non-blocking and type-checked: a FIFO or device in its place would hang every later read.
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) return fmt::format("cannot open {}: {}", file.string(), std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fmt::format("{} is not a regular file", file.string());
+  }
   const int rc = ::fchmod(fd, 0600);
   const int cause = errno;
   ::close(fd);
@@ -70,7 +78,7 @@ std::string preparePrivateFile(const std::filesystem::path& file) {
 
 // Checked by hand so a foreign file is moved aside before SQLite touches it.
 bool looksLikeSqlite(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return true;  // let SQLite report the real error
   std::array<char, 16> header{};
   const ssize_t got = ::read(fd, header.data(), header.size());
@@ -179,6 +187,7 @@ Loaded loadDatabase(const std::string& name) {
     return sqliteProblem(rc, db, "creating the prefs table");
   }
   setCheckpointOnClose(db, true);
+  sqlite3_busy_timeout(db.handle(), 0);
   result.db = std::move(db);
   return result;
 }
@@ -239,8 +248,24 @@ PrefStore::PrefStore(FolderLock lock, SqliteDb db, std::filesystem::path file,
     : lock_(std::move(lock)), db_(std::move(db)), file_(std::move(file)), values_(std::move(values)) {}
 
 PrefStore::~PrefStore() {
-  flush();
+  finish();
   clearBrowserFlushTarget(this);
+}
+
+bool PrefStore::finish() {
+  if (pending_.empty() || !db_) return pending_.empty();
+  sqlite3_busy_timeout(db_.handle(), busyTimeoutMs);
+  const bool ok = commitPending();
+  sqlite3_busy_timeout(db_.handle(), 0);
+  return ok;
+}
+
+int PrefStore::addInt(const std::string& key, int delta) {
+  const std::int64_t sum = static_cast<std::int64_t>(getInt(key)) + delta;
+  const int value = static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                              std::numeric_limits<int>::max()));
+  setInt(key, value);
+  return value;
 }
 
 int PrefStore::getInt(const std::string& key) const {

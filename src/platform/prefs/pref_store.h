@@ -57,7 +57,7 @@ class PrefStore {
   /// copy of the game holding the folder is an error.
   static OpenResult open(const std::filesystem::path& folder);
 
-  /// Commits pending writes, like flush().
+  /// Commits pending writes, like finish().
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
@@ -66,6 +66,9 @@ class PrefStore {
   int getInt(const std::string& key) const;
   /// Stores an integer, replacing whatever value `key` had.
   void setInt(const std::string& key, int value);
+  /// Adds `delta` to the integer under `key` (0 when absent), saturating at the 32-bit limits
+  /// rather than wrapping, and returns the stored result. Balances go through this.
+  int addInt(const std::string& key, int delta);
   /// The string under `key`; "" when absent or when the key holds an integer.
   std::string getString(const std::string& key) const;
   /// Stores a string, replacing whatever value `key` had.
@@ -77,6 +80,12 @@ class PrefStore {
   void save();
   /// Same as save(); the engine calls it on every scene load and on quit.
   void flush();
+  /// The last commit at exit: like flush(), but waits up to 2 s for a lock another process
+  /// holds. False when some change could not be written (it is lost with the process).
+  bool finish();
+  /// True while the last commit failed (full disk, lock held elsewhere); its changes stay in
+  /// memory and are retried every autoCommitSeconds().
+  bool commitFailing() const { return commitFailing_; }
   /// Advances the auto-commit clock by unscaled real time (s); commits once the
   /// oldest pending write is at least autoCommitSeconds() old.
   void tick(double realSeconds);

@@ -12,7 +12,8 @@ namespace {
 float param(const std::vector<float>& p, size_t i, float fallback) { return i < p.size() ? p[i] : fallback; }
 
 int segmentsParam(const std::vector<float>& p, size_t i, int fallback) {
-  return std::clamp(static_cast<int>(param(p, i, static_cast<float>(fallback))), 3, 64);
+  // Clamped as a float first: converting a float beyond int range is undefined.
+  return static_cast<int>(std::clamp(param(p, i, static_cast<float>(fallback)), 3.0f, 64.0f));
 }
 
 void addQuad(MeshData& m, glm::vec3 origin, glm::vec3 u, glm::vec3 v, glm::vec2 uvSize) {

@@ -66,7 +66,9 @@ void ParticleSimulator::step(Pool& pool, ParticleSystem* system, float dt) {
     pool.owed = 0;
     return;
   }
-  pool.owed += system->rateOverTime * dt;
+  // Never owe more births than the pool holds: a huge rate would otherwise loop for ever, since
+  // subtracting 1 from a float that large changes nothing.
+  pool.owed = std::min(pool.owed + system->rateOverTime * dt, static_cast<float>(maxPerSystem));
   const Transform& t = system->transform();
   const glm::vec3 origin = t.position(), forward = t.forward(), right = t.right(), up = t.up();
   while (pool.owed >= 1.0f) {

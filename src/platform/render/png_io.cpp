@@ -5,6 +5,9 @@
 #include <stb/stb_image_write.h>
 
 #include <cstring>
+#include <string>
+
+#include "platform/core/write_file.h"
 
 namespace sky {
 
@@ -22,13 +25,14 @@ std::string readPng(const std::filesystem::path& file, Rgba8Image& out) {
 std::string writePng(const std::filesystem::path& file, const Rgba8Image& image) {
   if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * image.height * 4)
     return file.string() + ": no picture to write";
-  if (file.has_parent_path()) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-  }
-  if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4))
-    return file.string() + ": cannot be written";
-  return {};
+  // Encoded in memory and written by us: stb's own file writer ignores write errors.
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4))
+    return file.string() + ": cannot be encoded";
+  return writeFileChecked(file, png);
 }
 
 }  // namespace sky

@@ -32,6 +32,7 @@ class ProceduralMesh : public Component {
         .field("normals", &ProceduralMesh::normals)
         .field("tangents", &ProceduralMesh::tangents)
         .field("triangles", &ProceduralMesh::triangles)
+        .range(0, std::numeric_limits<int>::max())
         .field("colors", &ProceduralMesh::colors)
         .field("uv", &ProceduralMesh::uv);
   }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -48,6 +49,41 @@ std::string printable(const std::string& url) {
   return shown;
 }
 
+// %XX decoded, so "%61ttach" is seen as the "attach" it is.
+std::string percentDecoded(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// A mail link may prefill the subject and body only: other header fields (attach, cc, bcc,
+// from, ...) could make the mail program attach a local file or send elsewhere.
+std::string mailtoRejection(std::string_view rest) {
+  const size_t query = rest.find('?');
+  if (query == std::string_view::npos) return "";
+  std::string_view fields = rest.substr(query + 1);
+  while (!fields.empty()) {
+    const size_t amp = fields.find('&');
+    std::string_view field = fields.substr(0, amp);
+    std::string name = percentDecoded(field.substr(0, field.find('=')));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!name.empty() && name != "subject" && name != "body")
+      return "a mail link may carry only subject and body, not \"" + name + "\"";
+    fields = amp == std::string_view::npos ? std::string_view() : fields.substr(amp + 1);
+  }
+  return "";
+}
+
+UrlLaunchLimiter launchLimiter;  // guarded by spawnerMutex
+
 }  // namespace
 
 std::string urlRejection(const std::string& url) {
@@ -62,7 +98,15 @@ std::string urlRejection(const std::string& url) {
     return byte > 0x20 && byte < 0x7f;
   });
   if (!clean) return "the link contains a space, control character or non-ASCII byte";
+  if (*scheme == "mailto:") return mailtoRejection(url.substr(scheme->size()));
   return "";
+}
+
+bool UrlLaunchLimiter::allow(double nowSeconds) {
+  if (launched_ && nowSeconds - last_ < minIntervalSeconds) return false;
+  launched_ = true;
+  last_ = nowSeconds;
+  return true;
 }
 
 bool openUrl(const std::string& url, const UrlSpawner& spawner) {
@@ -78,6 +122,12 @@ bool openUrl(const std::string& url) {
   {
     std::lock_guard guard(spawnerMutex);
     spawner = currentSpawner;
+    // Counted before the link is checked, so a flood of bad links cannot be retried fast either.
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (!launchLimiter.allow(now)) {
+      spdlog::warn("Not opening link \"{}\": another link was opened less than a second ago", printable(url));
+      return false;
+    }
   }
 #ifdef __EMSCRIPTEN__
   // A page starts no programs: the browser opens the link (the last argument) in a new tab.
