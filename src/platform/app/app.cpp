@@ -34,6 +34,8 @@ void parseOptions(CLI::App& cli, AppOptions& o) {
   cli.add_option("--frames", o.frames, "Stop after N frames");
   cli.add_option("--screenshot", o.screenshotFile, "Write a PNG of the last frame");
   cli.add_option("--bench-frames", o.benchFrames, "Ride a level for N frames and print frame timings");
+  cli.add_option("--render-scale", o.renderScale, "3D render scale for this run: auto, 100, 75 or 50 (percent)")
+      ->check(CLI::IsMember({"auto", "100", "75", "50"}));
   cli.add_flag("--windowed", o.windowed, "Start in a window");
   cli.add_flag("--fullscreen", o.fullscreen, "Start full screen");
   cli.add_option("--size", o.size, "Window size, WxH");
