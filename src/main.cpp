@@ -5,7 +5,10 @@
 #include "game/GameController.h"
 #include "game/level_start.h"
 #include "game/register_game.h"
+#include "menu/OptionsPanel.h"
+#include "menu/house_ad_news.h"
 #include "menu/register_menu.h"
+#include "platform/ads/local_ad_config.h"
 #include "platform/ads/register_platform_ads.h"
 #include "platform/anim/register_anim.h"
 #include "platform/app/app.h"
@@ -55,12 +58,17 @@ int main(int argc, char** argv) {
   };
   hooks.install = [](sky::Engine& engine, const sky::AppOptions& opts) {
     installAudio(engine, opts);
+    menu::applyStoredOptions(engine);  // the player's volume, before any scene makes a sound
     // Course pieces collide with the same triangles they are drawn with.
     sky::installPhysics(engine, [](std::string_view mesh, const std::vector<float>& params, sky::CollisionMesh& out) {
       return sky::courseCollisionTriangles(mesh, params, out.vertices, out.indices);
     });
     sky::installAnimation(engine);
-    sky::installAds(engine, sky::makeLocalAdNetworks(engine));  // house ads stand in for the ad SDKs
+    // House ads stand in for the ad SDKs; headless, their delays count frames so runs repeat.
+    sky::LocalAdConfig ads;
+    ads.countFrames = opts.headless;
+    ads.content = [&engine](sky::HouseAdContent& c) { menu::houseAdNews(engine.prefs(), c); };
+    sky::installAds(engine, sky::makeLocalAdNetworks(engine, ads));
   };
   // --level N [--bike I]: straight into the gameplay scene, as the menu and garage would start it.
   hooks.startScene = [](sky::Engine& engine, const sky::AppOptions& opts) {

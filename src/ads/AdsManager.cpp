@@ -209,12 +209,20 @@ void AdsManager::subscribeRewardedVideo(sky::RewardedVideoAd& v) {
       v.onAdFailedToLoad.subscribe(onMain<const std::string&>([](const std::string& message) {
         spdlog::info("HandleRewardBasedVideoFailedToLoad event received with message: {}", message);
       })),
-      v.onAdOpening.subscribe(onMain<>([] { spdlog::info("HandleRewardBasedVideoOpened event received"); })),
+      v.onAdOpening.subscribe(onMain<>([this] {
+        rewardedPaid_ = false;
+        spdlog::info("HandleRewardBasedVideoOpened event received");
+      })),
       v.onAdStarted.subscribe(onMain<>([] { spdlog::info("HandleRewardBasedVideoStarted event received"); })),
       // The reward's type and amount do not matter: a watched video grants the continue.
-      v.onAdRewarded.subscribe(onMain<const sky::Reward&>([this](const sky::Reward&) { grantContinue(); })),
+      v.onAdRewarded.subscribe(onMain<const sky::Reward&>([this](const sky::Reward&) {
+        rewardedPaid_ = true;
+        grantContinue();
+      })),
       v.onAdClosed.subscribe(onMain<>([this] {
         spdlog::info("HandleRewardBasedVideoClosed event received");
+        if (!rewardedPaid_) rewardNotGiven();
+        rewardedPaid_ = false;
         RequestRewardBasedVideo(rewardedVideoID);
       })),
   };
@@ -252,10 +260,15 @@ void AdsManager::ShowRewardBasedVideo() {
   }
   RequestRewardBasedVideo(rewardedVideoID);
   spdlog::info("Reward based video ad is not ready yet.");
+  rewardNotGiven();  // nothing plays, so nothing may hold the offer's countdown
 }
 
 void AdsManager::grantContinue() {
   if (onRewardedVideoFinished) onRewardedVideoFinished();
+}
+
+void AdsManager::rewardNotGiven() {
+  if (onRewardedVideoSkipped) onRewardedVideoSkipped();
 }
 
 // ---- Video ad service ----
@@ -303,6 +316,7 @@ void AdsManager::ortelFinished(sky::ShowResult result) {
     grantContinue();
   } else {
     spdlog::info("No award given. Result was :: {}", name);
+    rewardNotGiven();
   }
 }
 

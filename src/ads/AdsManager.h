@@ -38,6 +38,9 @@ class AdsManager : public sky::Behaviour {
   /// on the live controller, skipped when there is none). Runs on the main thread, once per
   /// rewarded video watched to the end.
   static inline std::function<void()> onRewardedVideoFinished;
+  /// Set by the gameplay folder: a rewarded video asked for ended without paying (closed early,
+  /// failed, or none to show), so the continue offer's countdown runs on. Main thread.
+  static inline std::function<void()> onRewardedVideoSkipped;
 
   /// The live manager of `engine`: the instance, else the one in the loaded scenes, which then
   /// becomes the instance and survives scene loads. Null when there is none.
@@ -94,11 +97,13 @@ class AdsManager : public sky::Behaviour {
   void showDeferred(const std::weak_ptr<sky::InterstitialAd>& ad);
   void ortelFinished(sky::ShowResult result);
   void grantContinue();
+  void rewardNotGiven();
 
   std::shared_ptr<sky::AdNetworks> networks_;
   std::shared_ptr<sky::MainThreadQueue> queue_ = std::make_shared<sky::MainThreadQueue>();
   std::shared_ptr<OrtelResult> ortelResult_;  // the result callback, made on first use and reused
   bool rewardedSubscribed_ = false;
+  bool rewardedPaid_ = false;  // the primary video now playing has raised its reward
   std::vector<std::function<void()>> unsubscribe_;
 };
 

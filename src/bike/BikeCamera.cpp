@@ -210,12 +210,12 @@ void BikeCamera::ShowBikeUI() {
     }
   }
   thisAngle = sky::clamp(bike->motorRPM / 20.0f - 175.0f, -180.0f, 90.0f);
-  // The dashboard: the needle turns with the revs, the bar fills with the nitro
-  // reserve, and the speed reads in the bike's own unit.
-  if (sky::Image* needle = BikeUI.tachometerNeedle.get())
-    needle->gameObject().transform().setLocalEulerAngles({0, 0, -thisAngle});
+  // The dashboard: the rev bar fills over the needle's sweep, the nitro bar with the reserve,
+  // and the speed reads in km/h (the bike's unit is metres per second times 2.7).
+  if (sky::Image* revs = BikeUI.tachometerNeedle.get()) revs->fillAmount = sky::clamp01((thisAngle + 180.0f) / 270.0f);
   if (sky::Image* bar = BikeUI.barShiftGUI.get()) bar->fillAmount = sky::clamp01(bike->powerShift / 100.0f);
-  if (sky::Text* speed = BikeUI.speedText.get()) speed->text = std::to_string(static_cast<int>(bike->speed));
+  if (sky::Text* speed = BikeUI.speedText.get())
+    speed->text = std::to_string(static_cast<int>(bike->speed / 2.7f * 3.6f));
 }
 
 void BikeCamera::RestBike() {

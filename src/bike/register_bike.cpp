@@ -2,6 +2,7 @@
 
 #include "bike/BikeAnimation.h"
 #include "bike/BikeCamera.h"
+#include "bike/LandingSound.h"
 #include "bike/PoliceLights.h"
 #include "bike/SmoothFollow.h"
 #include "bike/BikeControl.h"
@@ -16,6 +17,7 @@ void registerBikeTypes(sky::TypeRegistry& types) {
   types.add<SmoothFollow>("SmoothFollow");
   types.add<RearLookAt>("RearLookAt");
   types.add<PoliceLights>("PoliceLights");
+  types.add<LandingSound>("LandingSound");
   types.add<BikeSwitch>("BikeSwitch");
   types.add<GizmoObject>("GizmoObject");
   types.add<BikeAnimation>("BikeAnimation");

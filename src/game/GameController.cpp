@@ -50,6 +50,7 @@ void GameController::reflect(sky::Reflect<GameController>& r) {
       .field("btn", &GameController::btn)
       .field("pause_sound", &GameController::pause_sound)
       .field("crntTime", &GameController::crntTime)
+      .field("finishTimeText", &GameController::finishTimeText)
       .field("lvlnotext", &GameController::lvlnotext)
       .field("sounds", &GameController::sounds)
       .field("LevelTime", &GameController::LevelTime)
@@ -88,6 +89,9 @@ void GameController::Start() {
   ads::AdsManager::onRewardedVideoFinished = [] {
     if (auto* gc = GameController::ins.get()) gc->Watch_video_yes();
   };
+  ads::AdsManager::onRewardedVideoSkipped = [] {
+    if (auto* gc = GameController::ins.get()) gc->videoNotWatched();
+  };
   blocks.assign(lvls.size(), {});
   if (lvls.empty()) return;
   buildCourse(level());
@@ -123,6 +127,7 @@ void GameController::fail() {
       panel->setActive(false);
     } else if (!panel->activeSelf()) {
       panel->setActive(true);
+      if (auto* u = ui.get()) u->setActive(false);  // the ride is over; its controls go
       if (auto* a = adManager(engine())) {
         a->Levelcomplete();
         a->showRectBanner();
@@ -152,6 +157,8 @@ void GameController::pause() {
   playOnce(pause_sound);
   engineSounds(false);
   time().timeScale = kNearlyStopped;
+  // The ride controls make way for the pause menu and the banner's place below it.
+  if (auto* u = ui.get()) u->setActive(false);
   if (main_menu.size() > 2)
     if (auto* p = main_menu[2].get()) p->setActive(true);
 }
@@ -161,6 +168,7 @@ void GameController::resume() {
   playOnce(btn);
   time().timeScale = 1.0f;
   if (auto* a = adManager(engine())) a->hideRectBanner();
+  if (auto* u = ui.get()) u->setActive(true);
   if (main_menu.size() > 2)
     if (auto* p = main_menu[2].get()) p->setActive(false);
 }

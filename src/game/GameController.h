@@ -50,6 +50,8 @@ class GameController : public sky::Behaviour {
   sky::Ref<sky::Text> lvlnotext;           ///< level number label
   sky::Ref<sky::GameObject> sounds;        ///< set by dely
   float LevelTime = 0.0f;                  ///< level clock (s)
+  sky::Ref<sky::Text> finishTimeText;      ///< the win panel's finishing time
+  float finishTime = -1.0f;                ///< level clock when the finish was crossed (s); negative before
   sky::Ref<sky::Transform> target;         ///< not used by the code
 
   void Awake() override;
@@ -75,6 +77,8 @@ class GameController : public sky::Behaviour {
   void close_begineer();
   void Watch_video_yes();
   void no_video();
+  /// A rewarded video ended without paying: the continue offer's countdown runs on.
+  void videoNotWatched();
   void reward_video();
 
   static void reflect(sky::Reflect<GameController>& r);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bike/PoliceLights.h"
 #include "menu/lerp_cam_main.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/pref_store.h"
@@ -22,8 +23,13 @@ void InstantiateCars::Start() {
     if (selected != k || prefs().getInt(readyKey(k + 1)) != 1) continue;
     sky::GameObject* bike = templates[k]->get();
     sky::GameObject* anchor = po.get();
-    if (bike && anchor)
-      engine().instantiate(*bike, anchor->transform().position(), anchor->transform().rotation());
+    if (!bike || !anchor) continue;
+    sky::GameObject* ridden = engine().instantiate(*bike, anchor->transform().position(), anchor->transform().rotation());
+    // A scene's bike switch hands the chase camera (its views and crash view) to the new bike.
+    if (auto* hand = ridden ? engine().findObjectOfType<bike::BikeSwitch>() : nullptr) {
+      hand->Bikes.assign(1, sky::Ref<sky::Transform>(&ridden->transform()));
+      hand->CurrentBikeActive(0);
+    }
   }
 }
 

@@ -29,6 +29,7 @@ void GameController::win() {
     }
     if (panel->activeSelf()) continue;
     panel->setActive(true);
+    if (auto* t = finishTimeText.get(); t && finishTime >= 0.0f) t->text = "TIME " + clockText(finishTime);
     if (sky::GameObject* s = engine().findWithTag("sound")) s->setActive(false);
     level_complete();
     if (auto* a = ads::AdsManager::live(engine())) {
@@ -128,6 +129,13 @@ void GameController::Watch_video_yes() {
   if (!checkpoint) return;
   if (sky::GameObject* p = checkpoint->player.get())
     if (auto* b = p->getComponent<bike::BikeControl>()) b->resetCarPosition();
+}
+
+void GameController::videoNotWatched() {
+  // The countdown reward_video held runs on; when it ends the offer is refused, as ever.
+  if (auto* w = watch_video.get(); !w || !w->activeInHierarchy()) return;
+  if (auto* ring = circle_image.get())
+    if (auto* anim = ring->getComponent<sky::Animator>()) anim->setEnabled(true);
 }
 
 void GameController::no_video() {

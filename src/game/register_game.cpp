@@ -2,6 +2,7 @@
 
 #include "game/GameController.h"
 #include "game/InstantiateCars.h"
+#include "game/StarEffects.h"
 #include "game/course/checkpoint.h"
 #include "game/course/finish.h"
 #include "game/course/obstacles.h"
@@ -13,6 +14,8 @@ void registerGameTypes(sky::TypeRegistry& types) {
   types.add<GameController>("GameController");
   types.add<InstantiateCars>("InstantiateCars");
   types.add<LoadCars>("LoadCars");
+  types.add<StarSequence>("StarSequence");
+  types.add<StarShowcase>("StarShowcase");
   types.add<course::win>("win");
   types.add<course::fail>("fail");
   types.add<course::check_circls>("check_circls");

@@ -6,4 +6,9 @@ namespace menu {
 
 void SceneLink::open(int index) { engine().loadScene(index); }
 
+void SceneLink::showroom(int index) {
+  backToGarage = true;
+  engine().loadScene(index);
+}
+
 }  // namespace menu

@@ -9,8 +9,15 @@ class SceneLink : public sky::Behaviour {
  public:
   /// Loads scene `index` at the end of this frame.
   void open(int index);
+  /// Opens scene `index` from the garage; the menu comes back to the garage afterwards.
+  void showroom(int index);
 
-  static void reflect(sky::Reflect<SceneLink>& r) { r.op("open", &SceneLink::open); }
+  /// Set when the showroom was opened from the garage; the menu clears it when it reopens the garage.
+  static inline bool backToGarage = false;
+
+  static void reflect(sky::Reflect<SceneLink>& r) {
+    r.op("open", &SceneLink::open).op("showroom", &SceneLink::showroom);
+  }
 };
 
 }  // namespace menu

@@ -156,6 +156,8 @@ void lerp_cam_main::Buy() {
   playOnce(au, nos, 1.0f);
   const int balance = prefs().getInt("totalscore");
   if (i < 0 || i > 6 || balance < kPrices[i]) {
+    // The confirmation has had its answer: only the notice stays, and its OK leaves the garage clear.
+    setShown(confromPanal, false);
     setShown(notCoins, true);
     return;
   }

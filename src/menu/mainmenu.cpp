@@ -5,6 +5,7 @@
 #include "ads/AdViewScene.h"
 #include "ads/AdsManager.h"
 #include "ads/RewardedVideoAdScene.h"
+#include "menu/SceneLink.h"
 #include "menu/lerp_cam_main.h"
 #include "menu/menu_util.h"
 #include "platform/core/engine.h"
@@ -102,6 +103,11 @@ void mainmenu::Start() {
     setShown(entry(main_, kQuitPanel), false);
     setShown(entry(main_, kGaragePanel), false);
     prefs().setInt("levelsmenu", 0);
+  }
+  // Back from the showroom: the player was choosing a bike for the level picked before.
+  if (SceneLink::backToGarage) {
+    SceneLink::backToGarage = false;
+    for (int k = 0; k < static_cast<int>(main_.size()); ++k) setShown(entry(main_, k), k == kGaragePanel);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "menu/register_menu.h"
 
 #include "menu/DailyLevelTimer.h"
+#include "menu/MusicPlayer.h"
+#include "menu/OptionsPanel.h"
 #include "menu/ScoreScreens.h"
 #include "menu/SceneLink.h"
 #include "menu/Strt.h"
@@ -19,6 +21,8 @@ void registerMenuTypes(sky::TypeRegistry& types) {
   types.add<lerp_cam_main>("lerp_cam_main");
   types.add<DailyLevelTimer>("DailyLevelTimer");
   types.add<ScoreScreens>("ScoreScreens");
+  types.add<MusicPlayer>("MusicPlayer");
+  types.add<OptionsPanel>("OptionsPanel");
 }
 
 }  // namespace menu

@@ -20,7 +20,7 @@ namespace {
 constexpr int kMaxFrames = 5000;  // bound on waiting for the worker; far above what a load takes
 
 struct LocalTest : AdsFixture {
-  sky::LocalAdConfig config{.loadDelaySeconds = 0.0f, .fillRate = 1.0f, .videoSeconds = 0.5f, .seed = 7};
+  sky::LocalAdConfig config{.loadDelaySeconds = 0.0f, .fillRate = 1.0f, .videoSeconds = 0.5f, .seed = 7, .content = nullptr};
 
   /// Runs frames until `done` holds (the worker needs real time); false if it never does.
   template <class F>
@@ -215,6 +215,64 @@ TEST_F(LocalTest, SecondNetworkBannerShowsAtItsPositionAndDisposes) {
   banner->dispose();
   frames(1);
   EXPECT_FALSE(engine->find("HouseBanner"));
+}
+
+}  // namespace
+}  // namespace adstest
+
+namespace adstest {
+namespace {
+
+// Headless runs count load delays in frames, so the same frame brings the same ad every run.
+TEST_F(LocalTest, CountedFramesLoadOnTheSameFrameEveryRun) {
+  for (int run = 0; run < 3; ++run) {
+    start();
+    sky::LocalAdConfig counted = config;
+    counted.countFrames = true;
+    counted.loadDelaySeconds = 0.5f;  // 30 frames
+    sky::LocalPrimaryNetwork network(*engine, counted);
+    auto ad = network.createInterstitial("unit-a");
+    std::atomic<int> loaded{0};
+    std::atomic<bool> onWorker{true};
+    ad->onAdLoaded.subscribe([&] { onWorker = onWorker && std::this_thread::get_id() == network.eventThread(), ++loaded; });
+    ad->loadAd({});
+    int frame = 0;
+    while (loaded == 0 && frame < 100) {
+      network.update(1.0f / 60.0f);
+      ++frame;
+    }
+    EXPECT_EQ(frame, 30) << "run " << run;
+    EXPECT_TRUE(onWorker) << "events still come from the network's worker";
+  }
+}
+
+// A full-screen still ad never holds the player: it closes itself after 3 s, and Return or
+// Escape close it from its first frame.
+TEST_F(LocalTest, StillAdClosesItselfOrAtOnceByKey) {
+  struct Case {
+    const char* key;  // nullptr: left alone
+    int framesOpen;   // frames after which it is gone
+  };
+  for (const Case c : {Case{nullptr, 180}, Case{"Return", 2}, Case{"Escape", 2}}) {
+    start();
+    int ended = 0;
+    sky::openHouseAd(*engine, {}, 0.0f, [&](bool) { ++ended; }, 3.0f);
+    frames(1);
+    ASSERT_TRUE(overlay());
+    if (c.key) {
+      engine->input().keyDown(c.key);
+      frames(1);
+      engine->input().keyUp(c.key);
+      frames(1);
+    } else {
+      frames(c.framesOpen - 2);
+      EXPECT_TRUE(overlay()) << "still up just before 3 s";
+      frames(1);
+    }
+    EXPECT_EQ(ended, 1) << (c.key ? c.key : "left alone");
+    frames(1);
+    EXPECT_FALSE(overlay()) << (c.key ? c.key : "left alone");
+  }
 }
 
 }  // namespace

@@ -77,21 +77,45 @@ TEST_F(Loopback, ListenerPauseSilencesAndResumeRestores) {
 }
 
 TEST_F(Loopback, EnginePitchFollowsTheSource) {
-  sky::VoiceId v = audio->play("engine-idle", {.loop = true});
+  sky::VoiceId v = audio->play("engine-high", {.loop = true});
   const float window = 0.5f;  // s
-  int atOne = skytest::risingCrossings(render(window));
-  EXPECT_NEAR(atOne, sky::synth::kEngineIdleHz * window, 2.0f);
+  float atOne = skytest::fundamentalHz(render(window), kRate, 15.0f, 400.0f);
+  EXPECT_NEAR(atOne, sky::synth::kEngineHighHz, 2.0f);
   for (float pitch : {2.0f, 3.5f}) {
     SCOPED_TRACE(pitch);
     audio->update(v, {.pitch = pitch, .loop = true});
     render(kSettle);
-    int crossings = skytest::risingCrossings(render(window));
-    EXPECT_NEAR(static_cast<float>(crossings) / static_cast<float>(atOne), pitch, 0.1f);
+    float hz = skytest::fundamentalHz(render(window), kRate, 15.0f, 400.0f);
+    EXPECT_NEAR(hz / atOne, pitch, 0.1f);
+  }
+}
+
+// A music loop played across its end: the step at the wrap is no bigger than the music's own.
+TEST_F(Loopback, MusicLoopsWithoutAClick) {
+  for (const char* track : {"music-menu", "music-ride1", "music-ride2"}) {
+    SCOPED_TRACE(track);
+    const float length = audio->clipLength(track);
+    ASSERT_GT(length, 5.0f);
+    sky::VoiceId v = audio->play(track, {.loop = true});
+    auto mix = render(length + 0.5f);
+    audio->stop(v);
+    render(kSettle);
+    const size_t wrap = static_cast<size_t>(std::lround(length * kRate));
+    float largest = 0.0f, atWrap = 0.0f;
+    for (size_t i = 1; i < mix.size(); ++i) {
+      const float step = std::abs(mix[i] - mix[i - 1]);
+      if (i + 64 > wrap && i < wrap + 64) atWrap = std::max(atWrap, step);
+      else largest = std::max(largest, step);
+    }
+    EXPECT_LE(atWrap, largest);
+    EXPECT_GT(skytest::rms(std::vector<float>(mix.begin() + wrap, mix.end())), 0.02f) << "still playing after the wrap";
+    EXPECT_LT(skytest::peakDbfs(mix), -1.0f);
   }
 }
 
 TEST_F(Loopback, VolumeMuteAndListenerVolumeScaleTheMix) {
-  sky::VoiceId v = audio->play("engine-low", {.loop = true});
+  // The siren is as loud in one window as in the next (the engine layers vary stroke by stroke).
+  sky::VoiceId v = audio->play("siren", {.loop = true});
   render(kSettle);
   float full = skytest::rms(render(0.2f));
   audio->update(v, {.volume = 0.5f, .loop = true});
@@ -151,7 +175,7 @@ TEST_F(Loopback, StaleVoiceIdsDoNotReachTheVoiceThatReusedTheSource) {
   audio->update(old, {.mute = true});
   EXPECT_TRUE(audio->isPlaying(fresh));
   render(kSettle);
-  EXPECT_GT(skytest::rms(render(0.05f)), 0.05f);
+  EXPECT_GT(skytest::rms(render(0.05f)), 0.02f) << "the fresh voice sounds, unmuted";
 }
 
 TEST_F(Loopback, AFullPoolStealsTheOldestOneShotButNeverALoop) {

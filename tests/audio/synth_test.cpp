@@ -18,7 +18,8 @@ TEST(Synth, ProvidesEveryClipTheGameNames) {
   std::set<std::string> names;
   for (const auto& c : builtinClips()) names.insert(c.name);
   const std::set<std::string> wanted = {"engine-idle", "engine-low", "engine-high", "nitro", "crash", "gear", "coin",
-                                        "click",       "skid",       "siren",       "pause", "win",   "brake"};
+                                        "click",       "skid",       "siren",       "pause", "win",   "brake",
+                                        "land",        "music-menu", "music-ride1", "music-ride2"};
   EXPECT_EQ(names, wanted);
 }
 
@@ -60,9 +61,41 @@ TEST(Synth, EngineLayersSoundAtTheirFundamental) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto s = c.make();
-    float seconds = static_cast<float>(s.size()) / kSampleRate;
-    EXPECT_NEAR(skytest::risingCrossings(s), c.hz * seconds, 1.0f);
+    s.resize(kSampleRate / 2);  // half a second holds enough strokes
+    // Searched from well below to well below the strokes' body ring, which is not the pitch.
+    EXPECT_NEAR(skytest::fundamentalHz(s, kSampleRate, c.hz * 0.5f, c.hz * 2.2f), c.hz, c.hz * 0.05f);
   }
+}
+
+// A steady drone repeats itself stroke for stroke; the engine layers vary, and the on-load layer
+// is harder and brighter than the off-load one at the same stroke rate.
+TEST(Synth, EngineStrokesVaryAndLoadSoundsHarderThanOverrun) {
+  auto strokeSpread = [](const std::vector<float>& s, float hz) {
+    const size_t period = static_cast<size_t>(kSampleRate / hz);
+    std::vector<float> energies;
+    for (size_t at = 0; at + period <= s.size(); at += period)
+      energies.push_back(skytest::rms(std::vector<float>(s.begin() + at, s.begin() + at + period)));
+    float mean = 0, sq = 0;
+    for (float e : energies) mean += e;
+    mean /= energies.size();
+    for (float e : energies) sq += (e - mean) * (e - mean);
+    return std::sqrt(sq / energies.size()) / mean;  // coefficient of variation
+  };
+  // High-frequency share: energy of the first difference over the energy of the signal.
+  auto brightness = [](const std::vector<float>& s) {
+    double d = 0, e = 0;
+    for (size_t i = 1; i < s.size(); ++i) {
+      d += double(s[i] - s[i - 1]) * (s[i] - s[i - 1]);
+      e += double(s[i]) * s[i];
+    }
+    return d / e;
+  };
+  auto steady = sky::synth::engineTone({.fundamentalHz = 40.0f, .seconds = 2.0f});
+  EXPECT_LT(strokeSpread(steady, 40.0f), 0.01f) << "the measure sees a drone as steady";
+  EXPECT_GT(strokeSpread(sky::synth::engineIdle(), sky::synth::kEngineIdleHz), 0.1f);
+  EXPECT_GT(strokeSpread(sky::synth::engineLow(), sky::synth::kEngineLowHz), 0.1f);
+  EXPECT_GT(strokeSpread(sky::synth::engineHigh(), sky::synth::kEngineHighHz), 0.05f);
+  EXPECT_GT(brightness(sky::synth::engineHigh()), 1.5 * brightness(sky::synth::engineLow()));
 }
 
 TEST(Synth, SameSettingsGiveTheSameSound) {

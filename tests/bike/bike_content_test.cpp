@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "bike/PoliceLights.h"
 #include "platform/core/audio_source.h"
 #include "platform/core/light.h"
 #include "platform/core/mesh_renderer.h"
@@ -81,6 +82,85 @@ TEST_F(BikeContent, EachVariantIsFasterOrGrippierThanTheOneBefore) {
     EXPECT_TRUE(s.MainBody) << "bike" << i;  // the copy keeps its own references
     prev = &s;
   }
+}
+
+// Frame, fairing, exhaust and wheel styles: the parts a player tells the bikes apart by.
+TEST_F(BikeContent, SevenVariantsLookDifferentOnTheSameWheels) {
+  std::set<std::vector<float>> looks;
+  for (int i = 1; i <= 7; ++i) {
+    SCOPED_TRACE("bike" + std::to_string(i));
+    sky::GameObject* b = prefab("bikes/bike" + std::to_string(i));
+    ASSERT_NE(b, nullptr);
+    auto style = [&](const char* path) -> float {
+      sky::GameObject* part = b->findChild(path);
+      EXPECT_NE(part, nullptr) << path;
+      auto* r = part ? part->getComponent<sky::MeshRenderer>() : nullptr;
+      if (!r || !r->enabled()) return -1.0f;  // not fitted
+      return r->params.size() > 2 ? r->params[2] : 0.0f;
+    };
+    auto frameStyle = [&] {
+      auto* r = b->findChild("MainBody/Frame")->getComponent<sky::MeshRenderer>();
+      return r->params.size() > 3 ? r->params[3] : 0.0f;
+    };
+    auto exhaustStyle = [&] {
+      auto* r = b->findChild("MainBody/Exhaust")->getComponent<sky::MeshRenderer>();
+      return (r->params.size() > 2 ? r->params[2] : 0.0f) + 10.0f * (r->params.size() > 3 ? r->params[3] : 0.0f);
+    };
+    looks.insert({frameStyle(), style("MainBody/Steer/Fairing"), exhaustStyle(), style("MainBody/AxleBack/WheelBack"),
+                  style("MainBody/Steer")});
+    // Looks change, the wheels the physics rolls on do not.
+    const auto& c = controlOf(*b);
+    for (auto* w : {c.bikeWheels.wheels.wheelFront.get(), c.bikeWheels.wheels.wheelBack.get()}) {
+      EXPECT_FLOAT_EQ(w->gameObject().getComponent<sky::MeshRenderer>()->params.at(0), c.bikeWheels.setting.Radius);
+      EXPECT_FLOAT_EQ(w->gameObject().getComponent<sky::SphereCollider>()->radius, c.bikeWheels.setting.Radius);
+    }
+  }
+  EXPECT_EQ(looks.size(), 7u) << "two bikes share frame, fairing, exhaust, wheels and fork";
+}
+
+// The police bike's flashers and siren wait for the light key; the other bikes carry none.
+TEST_F(BikeContent, OnlyThePoliceBikeFlashesAndItsSirenWaitsForTheKey) {
+  for (int i = 1; i <= 6; ++i) {
+    auto* lights = prefab("bikes/bike" + std::to_string(i))->getComponent<bike::PoliceLights>();
+    ASSERT_NE(lights, nullptr);
+    EXPECT_FALSE(lights->enabled()) << "bike" << i;
+  }
+  sky::GameObject* police = engine->instantiate(*prefab("bikes/bike7"), glm::vec3(40, 5, 0), glm::quat(1, 0, 0, 0));
+  auto* lights = police->getComponent<bike::PoliceLights>();
+  ASSERT_TRUE(lights && lights->enabled());
+  sky::AudioSource* siren = lights->policeAudioSource.get();
+  ASSERT_NE(siren, nullptr);
+  auto anyOn = [](const std::vector<sky::Ref<sky::Light>>& group) {
+    return std::any_of(group.begin(), group.end(), [](const auto& l) { return l->enabled(); });
+  };
+  bool red = false, blue = false;
+  ride(1.0f, [&] { red = red || anyOn(lights->RedLights); blue = blue || anyOn(lights->BlueLights); });
+  EXPECT_FALSE(red || blue) << "dark until switched on";
+  EXPECT_TRUE(siren->mute);
+  lights->activeLight = true;  // what the chase camera's light key does
+  ride(1.0f, [&] { red = red || anyOn(lights->RedLights); blue = blue || anyOn(lights->BlueLights); });
+  EXPECT_TRUE(red && blue);
+  EXPECT_FALSE(siren->mute);
+  EXPECT_TRUE(siren->isPlaying());
+  EXPECT_EQ(siren->clip.name, "siren");
+}
+
+// The course's police car flashes the same pattern from its light bar, without a siren.
+TEST_F(BikeContent, TheCoursePoliceCarFlashesItsLightBar) {
+  sky::GameObject* car = engine->instantiate(*prefab("pieces/race_car"), glm::vec3(-40, 0, 0), glm::quat(1, 0, 0, 0));
+  auto* lights = car->getComponent<bike::PoliceLights>();
+  ASSERT_NE(lights, nullptr);
+  ASSERT_EQ(lights->RedLights.size(), 1u);
+  ASSERT_EQ(lights->BlueLights.size(), 1u);
+  EXPECT_EQ(lights->policeAudioSource.get(), nullptr);
+  int redFrames = 0, blueFrames = 0;
+  ride(1.2f, [&] {
+    redFrames += lights->RedLights[0]->enabled() ? 1 : 0;
+    blueFrames += lights->BlueLights[0]->enabled() ? 1 : 0;
+  });
+  EXPECT_GT(redFrames, 0);
+  EXPECT_GT(blueFrames, 0);
+  EXPECT_LT(redFrames + blueFrames, 60) << "flashes, not steady";
 }
 
 }  // namespace

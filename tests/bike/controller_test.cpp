@@ -478,7 +478,7 @@ TEST_F(Controller, CollisionPlaysTheCrashSound) {
 
 TEST_F(Controller, EverySettingReadsFromContent) {
   // The variants differ from the base bike only through their overrides.
-  EXPECT_FLOAT_EQ(bike->bikeSetting.bikePower, 480.0f);
+  EXPECT_FLOAT_EQ(bike->bikeSetting.bikePower, 3840.0f);
   EXPECT_TRUE(bike->activeControl);
   EXPECT_EQ(bike->spawn_point.get(), &engine->find("SpawnPoint")->transform());
   EXPECT_EQ(bike->bikeSetting.cameraSwitchView.size(), 2u);

@@ -16,6 +16,7 @@
 #include "platform/physics/register_physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/render/models/catalogue.h"
 #include "platform/render/procedural_mesh.h"
 
 namespace biketest {
@@ -23,6 +24,7 @@ namespace biketest {
 struct RideFixture : skytest::EngineFixture {
   std::unique_ptr<sky::ContentLibrary> content;
   bike::BikeControl* bike = nullptr;
+  std::unique_ptr<sky::AudioBackend> audioBackend;  ///< when set before load(), the engine plays through it
 
   RideFixture() {
     sky::registerPhysicsTypes(types);
@@ -31,16 +33,25 @@ struct RideFixture : skytest::EngineFixture {
     bike::registerBikeTypes(types);
   }
 
-  /// Loads the test ground; call inside ASSERT_NO_FATAL_FAILURE.
-  void load() {
+  /// Loads the test ground, plus whatever `extra` adds to the scene before it starts (course pieces,
+  /// whose meshes the physics builds as the game does); call inside ASSERT_NO_FATAL_FAILURE.
+  void load(const std::function<void(sky::Scene&)>& extra = nullptr) {
     start();
-    sky::installPhysics(*engine);
+    if (audioBackend) engine->setAudio(std::move(audioBackend));
+    sky::installPhysics(*engine, [](std::string_view mesh, const std::vector<float>& params, sky::CollisionMesh& out) {
+      return sky::courseCollisionTriangles(mesh, params, out.vertices, out.indices);
+    });
     sky::installAnimation(*engine);
     content = std::make_unique<sky::ContentLibrary>(*engine, SKY_TEST_CONTENT_DIR);
     engine->setContent(content.get());
     std::string err;
     ASSERT_TRUE(engine->loadSceneNow(
-        2, [&](sky::Scene& s, std::string& e) { return content->buildSceneFile(s, "scenes/test_ride.json", e); },
+        2,
+        [&](sky::Scene& s, std::string& e) {
+          if (!content->buildSceneFile(s, "scenes/test_ride.json", e)) return false;
+          if (extra) extra(s);
+          return true;
+        },
         &err))
         << err;
     bike = engine->findObjectOfType<bike::BikeControl>();

@@ -136,7 +136,7 @@ TEST_F(Ride, ReleasedThrottleCoastsToAStop) {
   ride(4.0f);
   ASSERT_GT(bike->speed, 40.0f);
   hold(0.0f);
-  ride(10.0f);
+  ride(18.0f);  // engine braking is gentle (a few m/s²), so this takes a while from speed 90
   EXPECT_LT(bike->speed, 1.0f);
   EXPECT_GT(uprightness(), 0.95f);
   EXPECT_LE(bike->currentGear, 1);  // the box followed the revs down

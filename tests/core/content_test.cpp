@@ -85,6 +85,25 @@ TEST_F(ContentTest, BuildsObjectsFieldsReferencesAndTemplates) {
   EXPECT_EQ(copy->getComponent<Counter>()->target.get(), copy->findChild("Lid"));
 }
 
+// A variant moves and hides parts of its template without restating them.
+TEST_F(ContentTest, PlacementOverridesMoveTurnAndHideTemplateParts) {
+  write("templates/kit.json", R"({"name": "Kit", "children": [
+      {"name": "Body", "children": [ {"name": "Seat", "position": [0, 1, 0]}, {"name": "Cowl"} ]} ]})");
+  write("scenes.json", R"({"scenes": ["scenes/s.json"]})");
+  write("scenes/s.json", R"({"objects": [ {"template": "kit", "override": [
+      {"path": "Body/Seat", "position": [0, 1.2, -0.1], "rotation": [0, 90, 0]},
+      {"path": "Body/Cowl", "active": false} ]} ]})");
+  ContentLibrary lib(*engine, scratch);
+  engine->setContent(&lib);
+  ASSERT_TRUE(engine->loadSceneNow(0));
+  GameObject* seat = engine->scene().findPath("Kit/Body/Seat");
+  ASSERT_NE(seat, nullptr);
+  EXPECT_NEAR(glm::distance(seat->transform().localPosition(), glm::vec3(0, 1.2f, -0.1f)), 0, 1e-5);
+  EXPECT_NEAR(glm::distance(seat->transform().forward(), glm::vec3(1, 0, 0)), 0, 1e-5);
+  EXPECT_FALSE(engine->scene().findPath("Kit/Body/Cowl")->activeSelf());
+  engine->setContent(content.get());
+}
+
 TEST_F(ContentTest, ButtonBindingReachesTheOperationThroughTheUi) {
   ASSERT_TRUE(engine->loadSceneNow(0));
   GameObject* add = engine->scene().findPath("Canvas/Add");
@@ -121,6 +140,8 @@ TEST_F(ContentTest, BadFilesNameTheFileThePlaceAndWhatWasExpected) {
       {R"({"objects": [ {"name": "A", "colour": 1} ]})", "unknown key \"colour\""},
       {R"({"objects": [ {"template": "missing/thing"} ]})", "templates/missing/thing.json: cannot be read"},
       {R"({"objects": [ {"name": "A"}, )", "malformed JSON at line 1"},
+      {R"({"objects": [ {"name": "A", "override": [ {"position": [0, 1, 0], "colour": 1} ]} ]})",
+       "unknown key \"colour\" (a placement override takes path, position, rotation, scale, active)"},
   };
   for (const auto& c : cases) {
     std::string err = loadError(c.scene);

@@ -89,7 +89,7 @@ namespace {
 constexpr float kSpeedUnit = 2.7f;     // bike speed units per m/s
 constexpr float kCruise = 34.0f;       // m/s on open decks: what the courses' gate timings assume
 constexpr float kCornerGrip = 7.0f;    // m/s² of sideways acceleration the rider asks of the tyres
-constexpr float kEasing = 6.0f;        // m/s² the rider counts on when easing off ahead of a bend
+constexpr float kEasing = 5.0f;        // m/s² the rider counts on when braking ahead of a bend
 constexpr float kLookAhead = 80.0f;    // m of course read ahead for bends
 constexpr float kLoopEntry = 1.5f;     // loop entry speed² over g·radius
 constexpr float kLoopRunIn = 40.0f;    // m before a loop where the rider is down to its entry speed
@@ -210,9 +210,10 @@ RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
     }
     // Upside down in a loop, or climbing its wall, the line is the loop's own.
     if (b->transform().up().y < 0.8f) steerCmd = 0.0f;
-    // The throttle eases towards the speed the line ahead allows; a rider who holds it
-    // open takes whatever the bike gives.
-    float throttle = throttleOnly ? 1.0f : std::clamp((wanted - v) * 0.5f, 0.0f, 1.0f);
+    // The throttle eases towards the speed the line ahead allows, and the brake comes on when
+    // the bike is well over it (letting go only engine-brakes gently); a rider who holds the
+    // throttle open takes whatever the bike gives.
+    float throttle = throttleOnly ? 1.0f : std::clamp((wanted - v) * 0.5f, v > wanted + 2.0f ? -1.0f : 0.0f, 1.0f);
     if (traceEvery && f % traceEvery == 0) {
       sky::Rigidbody* rb = b->myRigidbody.get();
       glm::vec3 lv = glm::inverse(b->transform().rotation()) * rb->velocity();

@@ -25,6 +25,7 @@
 #include "game/register_game.h"
 #include "menu/lerp_cam_main.h"
 #include "menu/mainmenu.h"
+#include "menu/register_menu.h"
 #include "platform/ads/register_platform_ads.h"
 #include "platform/ads/scripted_primary_network.h"
 #include "platform/ads/scripted_second_network.h"
@@ -84,6 +85,7 @@ struct GameFixture : ::testing::Test, skytest::EngineFixture {
     sky::registerPlatformAdsTypes(types);
     ads::registerAdsTypes(types);
     game::registerGameTypes(types);
+    menu::registerMenuTypes(types);  // the scenes' music player
     freshStatics();
   }
   ~GameFixture() override { freshStatics(); }
@@ -103,6 +105,7 @@ struct GameFixture : ::testing::Test, skytest::EngineFixture {
     menu::lerp_cam_main::i = 0;
     ads::adInitialize::initializeOnce = true;
     ads::AdsManager::onRewardedVideoFinished = nullptr;
+    ads::AdsManager::onRewardedVideoSkipped = nullptr;
   }
 
   /// The engine with physics, animation, UI and the scripted ad networks; `withContent` reads content/.

@@ -1,6 +1,8 @@
 // Scenario rides on the real gameplay scene, level 1, the real bike and physics.
 #include <gtest/gtest.h>
 
+#include "bike/BikeCamera.h"
+#include "game/StarEffects.h"
 #include "game/level_start.h"
 #include "game_fixture.h"
 #include "platform/math/rotation.h"
@@ -67,6 +69,41 @@ TEST_F(RideTest, HoldingTheThrottleFinishesLevelOne) {
   seconds(1.6f);
   EXPECT_TRUE(at("Canvas/WinPanel/WinButtons")->activeSelf());
   EXPECT_EQ(prefs->getInt("totalscore"), 50) << "paid exactly once";
+}
+
+// Stars pop in one after another as the coins count up (three on an ordinary level), and
+// sparkles play around the reward while the panel shows.
+TEST_F(RideTest, TheWinPanelPopsItsStarsAndSparkles) {
+  startRide();
+  holdThrottleToTheFinish();
+  ASSERT_TRUE(until([&] { return at("Canvas/WinPanel")->activeSelf(); }, 4.0f));
+  auto* stars = at("Canvas/WinPanel/Stars")->getComponent<game::StarSequence>();
+  ASSERT_NE(stars, nullptr);
+  EXPECT_EQ(stars->shown(), 0);
+  seconds(2.0f);
+  EXPECT_EQ(stars->count, 3) << "level 1 earns no medal";
+  for (int n = 1; n <= 5; ++n)
+    EXPECT_EQ(at("Canvas/WinPanel/Stars/Star" + std::to_string(n))->activeSelf(), n <= 3) << "star " << n;
+  auto* show = at("Canvas/WinPanel/Showcase")->getComponent<game::StarShowcase>();
+  ASSERT_NE(show, nullptr);
+  EXPECT_GT(show->spawned(), 5);
+  EXPECT_GE(show->gameObject().children().size(), 2u) << "the glow and live sparkles";
+}
+
+// The spawner hands the chase camera to the bike it creates: target, views and crash view.
+TEST_F(RideTest, TheSpawnerHandsTheChaseCameraToTheNewBike) {
+  startRide();
+  auto* cam = engine->findObjectOfType<bike::BikeCamera>();
+  ASSERT_NE(cam, nullptr);
+  auto* control = bike()->getComponent<bike::BikeControl>();
+  EXPECT_EQ(cam->target.get(), &bike()->transform());
+  EXPECT_EQ(cam->Switch, 0);
+  ASSERT_EQ(cam->cameraSwitchView.size(), control->bikeSetting.cameraSwitchView.size());
+  ASSERT_FALSE(cam->cameraSwitchView.empty());
+  EXPECT_EQ(cam->cameraSwitchView[0].get(), control->bikeSetting.cameraSwitchView[0].get());
+  EXPECT_NE(cam->BikerMan.get(), nullptr);
+  EXPECT_EQ(cam->BikerMan.get(), control->bikeSetting.bikerMan.get());
+  EXPECT_TRUE(control->activeControl);
 }
 
 TEST_F(RideTest, AWatchedVideoPutsTheBikeBackAtItsCheckpoint) {

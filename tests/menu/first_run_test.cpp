@@ -45,9 +45,9 @@ TEST_F(FirstRun, TheTutorialChainRunsOnceInOrderAndStartsTheLevel) {
   loadMenu();
   const std::string garage = kGarage;
   auto hints = [&] {
-    return std::vector<bool>{shown("Canvas/LevelPanel/LevelHint"), shown(garage + "/GiftHint"),
+    return std::vector<bool>{shown("Canvas/LevelPanel/Pages/Page1/LevelHint"), shown(garage + "/GiftHint"),
                              shown(garage + "/GiftPanel"),         shown(garage + "/RewardPanel"),
-                             shown(garage + "/BuyHint"),           shown(garage + "/YesHint"),
+                             shown(garage + "/BuyHint"),           shown(garage + "/ConfirmPanel/YesHint"),
                              shown(garage + "/RideHint")};
   };
   auto only = [](int k) {
@@ -107,7 +107,7 @@ TEST_F(FirstRun, TheTutorialChainRunsOnceInOrderAndStartsTheLevel) {
   // Done once, the steps stay done.
   menu().play();
   menu().inapp();
-  EXPECT_FALSE(shown("Canvas/LevelPanel/LevelHint"));
+  EXPECT_FALSE(shown("Canvas/LevelPanel/Pages/Page1/LevelHint"));
   EXPECT_FALSE(shown(garage + "/GiftPanel"));
 
   seconds(2.9f);

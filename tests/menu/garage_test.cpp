@@ -1,5 +1,10 @@
 // The garage on the real menu scene: purchases at their prices, the one-time
 // notices, bike selection at its edges, the upgrade bars, the index reset.
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "menu/SceneLink.h"
 #include "menu_fixture.h"
 
 using namespace menutest;
@@ -38,11 +43,33 @@ TEST_F(Garage, BuyingNeedsTheWholePrice) {
     EXPECT_EQ(pref("c" + n), c.bought ? 1 : 0);
     EXPECT_EQ(pref("totalscore"), c.bought ? 0 : c.coins);
     EXPECT_EQ(shown("Canvas/GaragePanel/NotCoinsPanel"), !c.bought);
-    EXPECT_EQ(shown("Canvas/GaragePanel/ConfirmPanel"), !c.bought);
+    EXPECT_FALSE(shown("Canvas/GaragePanel/ConfirmPanel")) << "answered, the confirmation closes";
     EXPECT_EQ(shown(panel + "/Lock"), !c.bought);
     EXPECT_EQ(shown(panel + "/Buy"), !c.bought);
     EXPECT_EQ(interactable(panel + "/Play"), c.bought);
+    if (!c.bought) {
+      click("Canvas/GaragePanel/NotCoinsPanel/Box/Ok");
+      EXPECT_FALSE(shown("Canvas/GaragePanel/NotCoinsPanel"));
+      EXPECT_FALSE(shown("Canvas/GaragePanel/ConfirmPanel")) << "no dialog is left behind";
+    }
   }
+}
+
+TEST_F(Garage, TheShowroomLeadsBackToTheGarage) {
+  loadMenu();
+  menu().lvlSelection(3);
+  ASSERT_TRUE(shown(kGarage));
+  click("Canvas/GaragePanel/Showroom");
+  EXPECT_TRUE(menu::SceneLink::backToGarage);
+  engine->loadScene(1);  // what the showroom's back button does (its scene needs the camera types)
+  frames(2);
+  ASSERT_EQ(engine->loadedSceneIndex(), 1);
+  EXPECT_EQ(panels(), (std::vector<bool>{false, false, false, true}));
+  EXPECT_EQ(menu::mainmenu::lvl, 3) << "the level chosen before";
+  // A plain visit to the menu afterwards starts on the main panel again.
+  engine->loadScene(1);
+  frames(2);
+  EXPECT_EQ(panels(), (std::vector<bool>{true, false, false, false}));
 }
 
 TEST_F(Garage, OwnedBikesShowOpenOnTheNextVisit) {
@@ -173,6 +200,34 @@ TEST_F(Garage, ReadyOperationsMarkTheirBike) {
     EXPECT_EQ(pref("c" + std::to_string(n)), 1) << n;
   }
   EXPECT_FALSE(prefs->hasKey("car1"));
+}
+
+}  // namespace
+
+namespace {
+
+// The bars show each bike's own figures from its template (speed limit and tyre grip) on the
+// garage's fixed scales, so retuning a bike and regenerating the menu moves its bars.
+TEST_F(Garage, BarsShowEachBikesTemplateFigures) {
+  loadMenu();
+  const double speedScale[2] = {150.0, 300.0}, gripScale[2] = {1.5, 2.5};  // empty and full bar
+  auto onScale = [](double v, const double (&scale)[2]) {
+    return std::clamp((v - scale[0]) / (scale[1] - scale[0]) * 50.0, 0.0, 50.0);
+  };
+  for (int n = 1; n <= 7; ++n) {
+    SCOPED_TRACE("bike " + std::to_string(n));
+    std::ifstream file(std::string(SKY_TEST_CONTENT_DIR) + "/templates/bikes/bike" + std::to_string(n) + ".json");
+    const auto doc = nlohmann::json::parse(file);
+    nlohmann::json setting;
+    for (const auto& o : doc.at("override"))
+      if (o.value("type", "") == "BikeControl") setting = o.at("fields").at("bikeSetting");
+    ASSERT_TRUE(setting.contains("LimitForwardSpeed") && setting.contains("stiffness"));
+    auto bar = [&](const char* name) {
+      return at(bikePanel(n) + "/" + name)->getComponentInChildren<sky::Slider>(true)->value;
+    };
+    EXPECT_NEAR(bar("SpeedBar"), onScale(setting["LimitForwardSpeed"].get<double>(), speedScale), 0.06);
+    EXPECT_NEAR(bar("GripBar"), onScale(setting["stiffness"].get<double>(), gripScale), 0.06);
+  }
 }
 
 }  // namespace

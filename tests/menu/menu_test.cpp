@@ -1,6 +1,9 @@
 // The main menu on the real menu scene: first run, level unlocking, pages,
 // panels and the back key, the quit panel's ads, level selection, the links.
+#include "menu/OptionsPanel.h"
 #include "menu_fixture.h"
+#include "platform/core/audio_backend.h"
+#include "platform/core/options.h"
 
 using namespace menutest;
 
@@ -211,3 +214,52 @@ TEST_F(MenuScene, ScoreScreensShowTheStoredProgress) {
 }
 
 }  // namespace
+
+// The options are stored under their own keys and come back on the next start.
+TEST_F(MenuScene, OptionsAreStoredAndReappliedOnTheNextStart) {
+  loadMenu();
+  const std::string o = "Canvas/MainPanel/OptionsPanel/Box/";
+  ASSERT_TRUE(click("Canvas/MainPanel/Options"));
+  ASSERT_TRUE(shown("Canvas/MainPanel/OptionsPanel"));
+  frames(1);
+  EXPECT_EQ(engine->gui().focused.get(), at(o + "Window")) << "focus starts on the first option";
+  auto text = [&](const std::string& id) { return at(o + id)->child(0)->getComponent<sky::Text>()->text; };
+  EXPECT_EQ(text("Window"), "WINDOWED");
+  EXPECT_EQ(text("Scale"), "AUTO");
+  EXPECT_EQ(text("Volume"), "100 %");
+  EXPECT_EQ(text("FrameTime"), "OFF");
+  click(o + "Window");
+  click(o + "Scale");
+  click(o + "Scale");
+  for (int k = 0; k < 3; ++k) click(o + "VolumeDown");
+  click(o + "Volume");
+  click(o + "FrameTime");
+  EXPECT_EQ(prefs->getString("options.window"), "fullscreen");
+  EXPECT_EQ(prefs->getInt("options.showFrameTime"), 1);
+  EXPECT_EQ(prefs->getString("options.renderScale"), "75");
+  EXPECT_EQ(prefs->getInt("options.masterVolume"), 80);
+  auto& audio = static_cast<sky::SilentAudioBackend&>(engine->audio());
+  EXPECT_FLOAT_EQ(audio.listenerVolume(), 0.8f) << "the volume applies at once";
+  keyTap("PadB");  // the pad's back button is Escape in a menu
+  frames(1);
+  EXPECT_FALSE(shown("Canvas/MainPanel/OptionsPanel")) << "back closes it, even on a first start";
+  EXPECT_EQ(panels(), (std::vector<bool>{true, false, false, false})) << "and does nothing else";
+
+  // The next start, on the same store.
+  content.reset();
+  engine.reset();
+  startEngine();
+  menu::applyStoredOptions(*engine);
+  EXPECT_FLOAT_EQ(static_cast<sky::SilentAudioBackend&>(engine->audio()).listenerVolume(), 0.8f);
+  loadMenu();
+  click("Canvas/MainPanel/Options");
+  EXPECT_EQ(text("Window"), "FULL SCREEN");
+  EXPECT_EQ(text("Scale"), "75 %");
+  EXPECT_EQ(text("Volume"), "80 %");
+  EXPECT_EQ(text("FrameTime"), "ON");
+  // Scale goes round: 75 -> 50 -> auto.
+  click(o + "Scale");
+  click(o + "Scale");
+  EXPECT_EQ(prefs->getString("options.renderScale"), "auto");
+  EXPECT_EQ(sky::storedRenderScale(*engine), 0);
+}

@@ -187,6 +187,43 @@ TEST(ModelCatalogue, DeckTopStartsAtTheOriginAndReachesTheDocumentedEnd) {
   }
 }
 
+// A banked curve meets flat decks without a step: at its two ends the deck top lies at y = 0 across
+// the whole width, and its bank builds up to the full value in between.
+TEST(ModelCatalogue, CurveBankEasesInAndOutToMeetFlatDecks) {
+  for (float bank : {8.0f, -15.0f, 30.0f}) {
+    SCOPED_TRACE(bank);
+    const float radius = 110, width = 6;
+    const MeshData m = sky::buildModel("ramp-curve", {radius, 60, width, bank, 0, 0});
+    float endStep = 0, middleLift = 0;
+    for (auto p : m.positions) {
+      if (p.y < -0.05f) continue;  // underside and sides below the top
+      const float along = std::atan2(p.z, radius - p.x);  // 0 at the start, π/3 at the end
+      if (std::abs(along) < 1e-3f || std::abs(along - glm::radians(60.0f)) < 1e-3f) endStep = std::max(endStep, std::abs(p.y));
+      if (std::abs(along - glm::radians(30.0f)) < glm::radians(3.0f)) middleLift = std::max(middleLift, std::abs(p.y));
+    }
+    EXPECT_LT(endStep, 1e-3f);
+    EXPECT_NEAR(middleLift, 0.5f * width * std::sin(glm::radians(std::abs(bank))), 0.05f);
+  }
+}
+
+// The kicker's last third is straight: the lip's slope is that of the whole last third, so a bike
+// leaves it without being turned nose-up.
+TEST(ModelCatalogue, KickerRunsStraightToItsLip) {
+  const float length = 12, height = 2;
+  const MeshData m = sky::buildModel("kicker", {length, 4, height});
+  auto topAt = [&](float z) {
+    float best = -1e9f;
+    for (auto p : m.positions)
+      if (std::abs(p.z - z) < 1e-3f) best = std::max(best, p.y);
+    return best;
+  };
+  EXPECT_NEAR(topAt(0), 0.0f, 1e-3f);
+  EXPECT_NEAR(topAt(length), height, 1e-3f);
+  const float lipSlope = 1.5f * height / length;  // what the course generator plans jumps with
+  EXPECT_NEAR(topAt(length) - topAt(length - 3), 3 * lipSlope, 1e-3f);
+  EXPECT_NEAR(topAt(length - 1) - topAt(length - 4), 3 * lipSlope, 1e-3f);
+}
+
 // A whole bike (every part of the template, both wheels) and a whole rider stay within budget.
 TEST(ModelCatalogue, BikeAndRiderTotalsStayLowPoly) {
   for (int style = 0; style <= 6; ++style) {

@@ -100,4 +100,25 @@ TEST(Spin, FreeWheelSpinsUpToRollingSpeed) {
   EXPECT_NEAR(in.omega * in.radius, 12.0f, 0.01f);
 }
 
+TEST(Spin, BrakeWithinTheGripPullsTorqueOverRadius) {
+  // A rolling wheel with a light wheel and a stiff tyre under a brake well inside its grip: after a
+  // few steps the tyre carries the brake torque, F = T / r, not the grip's peak.
+  WheelFrictionCurve c{0.4f, 1.0f, 0.8f, 0.5f, 2.0f};
+  for (float brake : {1000.0f, 3000.0f}) {
+    wm::SpinInput in;
+    in.radius = 0.32f;
+    in.inertia = 1.0f;
+    in.vLong = 30;
+    in.omega = 30 / 0.32f;
+    in.load = 40000;
+    in.maxForce = 80000;
+    in.brakeTorque = brake;
+    in.curve = &c;
+    wm::SpinResult r;
+    for (int i = 0; i < 20; ++i) in.omega = (r = wm::integrateSpin(in)).omega;
+    EXPECT_NEAR(r.force, -brake / 0.32f, 0.05f * brake / 0.32f) << brake;
+    EXPECT_FALSE(r.locked);
+  }
+}
+
 }  // namespace

@@ -49,6 +49,8 @@ struct PictureCase {
 // Colours come from the scene files (Text/Image colours are drawn as written).
 const Rgb kTitleYellow{0xff, 0xd2, 0x3f};
 
+// Menu cases wait for the main panel rather than for the splash's 3 s: on a loaded machine a slow
+// first frame makes game time lag real time.
 std::vector<PictureCase> cases() {
   const std::string testContent = std::string(SKY_RENDER_TEST_DIR) + "/content";
   static const std::string lit = testContent;
@@ -56,37 +58,72 @@ std::vector<PictureCase> cases() {
   return {
       {"splash", "", "scenes/splash.json", "frames 10\n",
        {{"title SKYRAMP", 640, 325, 260, 60, kTitleYellow}}, {}},
-      {"main_menu", "", "scenes/menu.json", "wait 3.6\nframes 10\n",
-       {{"title SKYRAMP", 640, 110, 300, 60, kTitleYellow}, {"backdrop", 60, 360, 30, 30, {0x14, 0x21, 0x3d}, 12, 200}},
+      {"main_menu", "", "scenes/menu.json", "wait-active Canvas/MainPanel/Play 30\nframes 10\n",
+       {{"title SKYRAMP", 640, 150, 300, 60, kTitleYellow}, {"backdrop", 60, 360, 30, 30, {0x14, 0x21, 0x3d}, 12, 200}},
        {}},
-      {"level_selection", "", "scenes/menu.json", "wait 3.6\nclick Canvas/MainPanel/Play\nframes 10\n",
-       {{"title SELECT LEVEL", 640, 60, 250, 35, kTitleYellow}, {"backdrop", 60, 360, 30, 30, {0x10, 0x30, 0x4f}, 12, 200}},
+      {"level_selection", "", "scenes/menu.json", "wait-active Canvas/MainPanel/Play 30\nclick Canvas/MainPanel/Play\nframes 10\n",
+       {{"title SELECT LEVEL", 640, 120, 250, 35, kTitleYellow}, {"backdrop", 60, 360, 30, 30, {0x10, 0x30, 0x4f}, 12, 200}},
        {}},
       // Other aspects: a 19.5:9 phone and a 4:3 tablet keep the title in place and the level
       // arrows clear of the tiles (the arrows' white shows only outside the tile columns).
-      {"main_menu_19x9", "", "scenes/menu.json", "wait 3.6\nframes 10\n",
-       {{"title SKYRAMP", 780, 120, 300, 60, kTitleYellow}}, {}, 1560, 720},
-      {"level_selection_4x3", "", "scenes/menu.json", "wait 3.6\nclick Canvas/MainPanel/Play\nframes 10\n",
-       {{"title SELECT LEVEL", 480, 45, 200, 30, kTitleYellow},
+      {"main_menu_19x9", "", "scenes/menu.json", "wait-active Canvas/MainPanel/Play 30\nframes 10\n",
+       {{"title SKYRAMP", 780, 150, 300, 60, kTitleYellow}}, {}, 1560, 720},
+      {"level_selection_4x3", "", "scenes/menu.json", "wait-active Canvas/MainPanel/Play 30\nclick Canvas/MainPanel/Play\nframes 10\n",
+       {{"title SELECT LEVEL", 480, 90, 200, 30, kTitleYellow},
         {"left arrow", 60, 360, 30, 30, {0xff, 0xff, 0xff}, 20},
         {"right arrow", 900, 360, 30, 30, {0xff, 0xff, 0xff}, 20}},
        {}, 960, 720},
       {"level_start", "", "scenes/gameplay.json", "frames 30\n",
        {{"HUD level label", 150, 50, 110, 20, {0xff, 0xff, 0xff}, 30},
-        {"HUD clock", 640, 50, 80, 20, {0xff, 0xff, 0xff}, 30},
+        {"HUD clock", 150, 105, 80, 20, {0xff, 0xff, 0xff}, 30},
         {"sky above the course", 640, 110, 400, 20, {0x60, 0x8c, 0xd0}, 60, 500}},
        {}, 1280, 720, "--level 1"},
+      // Three bikes on their stands, told apart by the parts only each of them has (probes
+      // sampled from the drawn stands): bike 1's red engine, bike 3's bare grey engine under a
+      // dirt bike's frame, bike 5's purple tank.
       {"garage", "", "scenes/menu.json",
-       "wait 3.6\nclick Canvas/MainPanel/Play\nclick Canvas/LevelPanel/Pages/Page1/Level1\nframes 20\n",
-       {{"title GARAGE", 640, 60, 150, 30, kTitleYellow},
-        {"buy button", 900, 550, 120, 25, {0x27, 0xae, 0x60}, 30, 200}},
+       "wait-active Canvas/MainPanel/Play 30\nclick Canvas/MainPanel/Play\nclick Canvas/LevelPanel/Pages/Page1/Level1\nframes 20\n",
+       {{"title GARAGE", 640, 120, 150, 30, kTitleYellow},
+        {"buy button", 800, 550, 80, 25, {0x27, 0xae, 0x60}, 30, 200},
+        {"focus ring on FREE COINS", 1210, 150, 50, 4, {0xff, 0xdb, 0x40}, 40, 20},
+        {"street bike's red engine", 520, 378, 20, 13, {71, 27, 22}, 20, 300}},
        {}},
+      // The options at 4:3 with the frame-time readout switched on (the window follows the store).
+      {"options_4x3", "", "scenes/menu.json",
+       "wait-active Canvas/MainPanel/Play 30\nclick Canvas/MainPanel/Options\n"
+       "click Canvas/MainPanel/OptionsPanel/Box/FrameTime\nframes 40\n",
+       {{"title OPTIONS", 512, 232, 100, 20, kTitleYellow},
+        {"frame time readout", 960, 750, 56, 10, {0xff, 0xff, 0xff}, 60, 20}},
+       {}, 1024, 768},
+      // The garage at 19.5:9 and 4:3: the right column follows the screen's edge.
+      {"garage_19x9", "", "scenes/menu.json",
+       "wait-active Canvas/MainPanel/Play 30\nclick Canvas/MainPanel/Play\nclick Canvas/LevelPanel/Pages/Page1/Level1\nframes 20\n",
+       {{"title GARAGE", 780, 120, 150, 30, kTitleYellow},
+        {"buy button", 1080, 550, 80, 25, {0x27, 0xae, 0x60}, 30, 200}},
+       {}, 1560, 720},
+      {"garage_4x3", "", "scenes/menu.json",
+       "wait-active Canvas/MainPanel/Play 30\nclick Canvas/MainPanel/Play\nclick Canvas/LevelPanel/Pages/Page1/Level1\nframes 20\n",
+       {{"title GARAGE", 512, 96, 120, 25, kTitleYellow},
+        {"buy button", 640, 536, 60, 20, {0x27, 0xae, 0x60}, 30, 150}},
+       {}, 1024, 768},
+      {"garage_bike3", "", "scenes/menu.json",
+       "wait-active Canvas/MainPanel/Play 30\nclick Canvas/MainPanel/Play\nclick Canvas/LevelPanel/Pages/Page1/Level1\nframes 5\n"
+       "click Canvas/GaragePanel/NextBike\nwait 1.5\nclick Canvas/GaragePanel/NextBike\nwait 4\n",
+       {{"dirt bike's grey engine", 530, 378, 30, 17, {105, 111, 121}, 20, 600}}, {}},
+      {"garage_bike5", "", "scenes/menu.json",
+       "wait-active Canvas/MainPanel/Play 30\nclick Canvas/MainPanel/Play\nclick Canvas/LevelPanel/Pages/Page1/Level1\nframes 5\n"
+       "click Canvas/GaragePanel/NextBike\nwait 1.5\nclick Canvas/GaragePanel/NextBike\nwait 1.5\n"
+       "click Canvas/GaragePanel/NextBike\nwait 1.5\nclick Canvas/GaragePanel/NextBike\nwait 4\n",
+       {{"streetfighter's purple tank", 550, 287, 30, 12, {50, 28, 63}, 20, 300}}, {}},
       // The ride to the finish: the full-screen ad of the finish is closed, and the win panel's
       // buttons show 1.5 s after the coins are counted.
-      {"win_panel", "", "scenes/gameplay.json", "key down Up\nwait-active HouseVideoAd/Backdrop/Close 40\nclick HouseVideoAd/Backdrop/Close\n"
-       "wait-active Canvas/WinPanel/WinButtons 20\nframes 5\n",
+      // The finish's full-screen ad closes itself after 3 s.
+      {"win_panel", "", "scenes/gameplay.json", "key down Up\nwait-active Canvas/WinPanel/WinButtons 40\nwait 3.5\nframes 5\n",
        {{"title LEVEL COMPLETE", 640, 160, 220, 25, {0xff, 0xff, 0xff}, 30},
         {"coin icon", 550, 320, 25, 25, {0xff, 0xcc, 0x33}, 50},
+        {"middle star", 640, 232, 25, 20, {0xff, 0xcc, 0x33}, 30, 600},
+        {"left star", 530, 247, 18, 14, {0xff, 0xcc, 0x33}, 30, 300},
+        {"right star", 750, 247, 18, 14, {0xff, 0xcc, 0x33}, 30, 300},
         {"home button", 860, 510, 30, 30, {0xff, 0xff, 0xff}, 30}},
        {}, 1280, 720, "--level 1"},
       {"lit_scene", lit.c_str(), "scenes/lit.json", "frames 20\n",

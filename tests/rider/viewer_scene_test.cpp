@@ -6,6 +6,7 @@
 #include "bike/BikeAnimation.h"
 #include "camera/Viewer.h"
 #include "camera/register_camera.h"
+#include "game/register_game.h"
 #include "menu/register_menu.h"
 #include "platform/core/content.h"
 #include "platform/physics/rigidbody.h"
@@ -18,6 +19,7 @@ TEST(ViewerScene, ShowsTheSevenBikesInOrderStandingStill) {
   RiderFixture f;
   camera::registerCameraTypes(f.types);
   menu::registerMenuTypes(f.types);  // the way back to the menu
+  game::registerGameTypes(f.types);  // the showcase sparkles
   f.start();
   sky::installPhysics(*f.engine);
   sky::installAnimation(*f.engine);

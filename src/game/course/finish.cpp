@@ -20,6 +20,8 @@ void win::OnTriggerEnter(sky::Collider* other) {
   GameController* gc = GameController::ins.get();
   if (!gc) return;
   if (auto* u = gc->ui.get()) u->setActive(false);
+  // The time is taken at the line: the clock runs on behind the finish, unseen.
+  if (gc->finishTime < 0.0f) gc->finishTime = gc->LevelTime;
   auto* control = bikeRoot.getComponent<bike::BikeControl>();
   if (!control) return;
   control->activeControl = false;

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/widgets.h"
 
@@ -43,7 +44,7 @@ Text* label(Scene& scene, GameObject* parent, const std::string& name, const std
   return t;
 }
 
-void addCloseButton(Engine& engine, GameObject& root, GameObject* parent) {
+GameObject* addCloseButton(Engine& engine, GameObject& root, GameObject* parent) {
   Scene& scene = root.scene();
   GameObject* close = scene.createObject("Close", parent);
   place(*close, {1, 1}, {-24, -24}, {72, 72});
@@ -65,6 +66,7 @@ void addCloseButton(Engine& engine, GameObject& root, GameObject* parent) {
   t->fontSize = 40;
   t->bold = true;
   t->color = {0.1f, 0.1f, 0.1f, 1};
+  return close;
 }
 
 // Screen anchor of a banner position.
@@ -92,7 +94,13 @@ void HouseAdOverlay::Start() {
 }
 
 void HouseAdOverlay::Update() {
-  if (ended_ || countdownSeconds <= 0.0f) return;
+  if (ended_) return;
+  if (countdownSeconds <= 0.0f) {
+    // A still ad never holds the player up for long.
+    shownFor_ += time().unscaledDeltaTime;
+    if (stillSeconds > 0.0f && shownFor_ >= stillSeconds - 1e-4f) end(true);
+    return;
+  }
   // Real time: the continue offer nearly stops the game clock while its video plays.
   remaining_ -= time().unscaledDeltaTime;
   showRemaining();
@@ -120,12 +128,13 @@ void HouseAdOverlay::showRemaining() {
 }
 
 HouseAdOverlay* openHouseAd(Engine& engine, const HouseAdContent& content, float videoSeconds,
-                            std::function<void(bool watched)> onEnd) {
+                            std::function<void(bool watched)> onEnd, float stillSeconds) {
   Scene& scene = engine.persistent();
   GameObject* root = scene.createObject(videoSeconds > 0.0f ? "HouseVideoAd" : "HouseAd");
   root->addComponent<Canvas>()->sortOrder = kAdSortOrder;
   auto* overlay = root->addComponent<HouseAdOverlay>();
   overlay->countdownSeconds = videoSeconds;
+  overlay->stillSeconds = videoSeconds > 0.0f ? 0.0f : stillSeconds;
   overlay->onEnd = std::move(onEnd);
 
   GameObject* panel = scene.createObject("Backdrop", root);
@@ -149,7 +158,9 @@ HouseAdOverlay* openHouseAd(Engine& engine, const HouseAdContent& content, float
     fill->cornerRadius = 8;
     overlay->progressBar.reset(fill);
   }
-  addCloseButton(engine, *root, panel);
+  GameObject* close = addCloseButton(engine, *root, panel);
+  // A menu of its own: Return closes it too, and the game's menus below keep their focus.
+  root->addComponent<FocusGroup>()->first.push_back(Ref<GameObject>(close));
   return overlay;
 }
 

@@ -21,6 +21,7 @@ inline constexpr int kBannerSortOrder = 900;   ///< banners draw above the game,
 class HouseAdOverlay : public Behaviour {
  public:
   float countdownSeconds = 0.0f;  ///< video length (s, real time); 0 = a still ad with no countdown
+  float stillSeconds = 0.0f;      ///< a still ad closes itself after this (s, real time); 0 = stays until closed
   Ref<Text> countdownText;        ///< shows the seconds left
   Ref<Image> progressBar;         ///< fills as the video plays
   /// Called once when the ad ends: true when the video ran to its end (or a still ad was closed).
@@ -35,13 +36,16 @@ class HouseAdOverlay : public Behaviour {
   bool ended() const { return ended_; }
 
   static void reflect(Reflect<HouseAdOverlay>& r) {
-    r.field("countdownSeconds", &HouseAdOverlay::countdownSeconds).op("close", &HouseAdOverlay::close);
+    r.field("countdownSeconds", &HouseAdOverlay::countdownSeconds)
+        .field("stillSeconds", &HouseAdOverlay::stillSeconds)
+        .op("close", &HouseAdOverlay::close);
   }
 
  private:
   void end(bool watched);
   void showRemaining();
   float remaining_ = 0.0f;
+  float shownFor_ = 0.0f;  // s, real time
   bool ended_ = false;
 };
 
@@ -52,9 +56,10 @@ struct HouseAdContent {
   std::string adUnit;  ///< shown small, so a tester sees which unit asked
 };
 
-/// Opens a full-screen house ad; `videoSeconds` 0 makes a still ad. Main thread.
+/// Opens a full-screen house ad; `videoSeconds` 0 makes a still ad, which closes itself after
+/// `stillSeconds` (0: only when closed). Close, Escape and pad B end it from its first frame. Main thread.
 HouseAdOverlay* openHouseAd(Engine& engine, const HouseAdContent& content, float videoSeconds,
-                            std::function<void(bool watched)> onEnd);
+                            std::function<void(bool watched)> onEnd, float stillSeconds = 0.0f);
 /// Builds a banner (inactive until shown) of a size at a position. Main thread.
 GameObject* makeHouseBanner(Engine& engine, const HouseAdContent& content, AdSize size, AdPosition position);
 /// Removes a house ad or banner object if it still exists.

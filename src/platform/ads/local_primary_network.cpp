@@ -18,6 +18,36 @@ struct LocalPrimaryNetwork::Core {
 
   /// Draws whether a load brings an ad. Worker thread.
   bool fill() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng) < config.fillRate; }
+
+  /// Runs `job` on the worker after `delaySeconds`: in real time, or counted in frames (main
+  /// thread), then run to its end before the frame goes on, so its events land in that frame.
+  void later(std::function<void()> job, float delaySeconds) {
+    if (!config.countFrames) {
+      worker.post(std::move(job), delaySeconds);
+      return;
+    }
+    if (delaySeconds <= 0.0f) worker.runAndWait(std::move(job));
+    else frameJobs.push_back({framesFor(delaySeconds), std::move(job)});
+  }
+  /// Main thread, once a frame: runs the frame-counted jobs that fall due.
+  void tickFrames() {
+    for (size_t k = 0; k < frameJobs.size();) {
+      if (--frameJobs[k].first > 0) {
+        ++k;
+        continue;
+      }
+      auto job = std::move(frameJobs[k].second);
+      frameJobs.erase(frameJobs.begin() + static_cast<long>(k));
+      worker.runAndWait(std::move(job));
+    }
+  }
+  HouseAdContent content(const std::string& unit) {
+    HouseAdContent c;
+    if (config.content) config.content(c);
+    c.adUnit = unit;
+    return c;
+  }
+  std::vector<std::pair<long, std::function<void()>>> frameJobs;  // main thread
 };
 
 namespace {
@@ -69,7 +99,7 @@ template <class Ad>
 void scheduleLoad(const std::shared_ptr<Core>& core, const std::shared_ptr<Ad>& ad, LoadState& state) {
   long number = state.begin();
   std::weak_ptr<Ad> weak = ad;
-  core->worker.post(
+  core->later(
       [core = core.get(), weak, number] {
         auto self = weak.lock();
         if (!self) return;
@@ -118,14 +148,14 @@ class LocalInterstitial : public InterstitialAd, public std::enable_shared_from_
   void show() override {
     if (!state.take()) return;
     std::weak_ptr<LocalInterstitial> weak = shared_from_this();
-    openHouseAd(core_->engine, {.adUnit = unit_}, 0.0f, [weak](bool) {
+    openHouseAd(core_->engine, core_->content(unit_), 0.0f, [weak](bool) {
       auto self = weak.lock();
       if (!self) return;
       self->state.reset();
-      self->core_->worker.post([weak] {
+      self->core_->later([weak] {
         if (auto s = weak.lock()) s->onAdClosed.raise();
-      });
-    });
+      }, 0.0f);
+    }, core_->config.stillAdSeconds);
   }
 
   LoadState state;
@@ -147,19 +177,19 @@ class LocalRewardedVideo : public RewardedVideoAd, public std::enable_shared_fro
   void show() override {
     if (!state.take()) return;
     std::weak_ptr<LocalRewardedVideo> weak = shared_from_this();
-    core_->worker.post([weak] {
+    core_->later([weak] {
       if (auto s = weak.lock()) s->onAdOpening.raise(), s->onAdStarted.raise();
-    });
+    }, 0.0f);
     openHouseAd(core_->engine, {.adUnit = unit_}, core_->config.videoSeconds, [weak](bool watched) {
       auto self = weak.lock();
       if (!self) return;
       self->state.reset();
-      self->core_->worker.post([weak, watched] {
+      self->core_->later([weak, watched] {
         auto s = weak.lock();
         if (!s) return;
         if (watched) s->onAdRewarded.raise(Reward{"continue", 1});
         s->onAdClosed.raise();
-      });
+      }, 0.0f);
     });
   }
 
@@ -192,6 +222,7 @@ std::shared_ptr<InterstitialAd> LocalPrimaryNetwork::createInterstitial(const st
 RewardedVideoAd& LocalPrimaryNetwork::rewardedVideo() { return *rewarded_; }
 
 void LocalPrimaryNetwork::update(float) {
+  core_->tickFrames();
   for (auto& w : banners_)
     if (auto b = w.lock()) static_cast<LocalBanner&>(*b).sync();
 }

@@ -22,7 +22,7 @@ void LocalVideoAdService::update(float realSeconds) {
 }
 
 void LocalVideoAdService::show() {
-  if (ready_ && !playing_) play("video", nullptr);
+  if (ready_ && !playing_) play("video", nullptr, false);
 }
 
 void LocalVideoAdService::show(const std::string& placement, const ShowOptions& options) {
@@ -30,20 +30,25 @@ void LocalVideoAdService::show(const std::string& placement, const ShowOptions& 
     if (options.resultCallback) options.resultCallback(ShowResult::Failed);
     return;
   }
-  play(placement, options.resultCallback);
+  play(placement, options.resultCallback, true);
 }
 
-void LocalVideoAdService::play(const std::string& placement, std::function<void(ShowResult)> callback) {
+void LocalVideoAdService::play(const std::string& placement, std::function<void(ShowResult)> callback,
+                               bool rewarded) {
   ready_ = false;
   playing_ = true;
   HouseAdContent content;
+  // Only the rewarded video is a countdown, because it pays; the ad points get a short still.
+  if (!rewarded && config_.content) config_.content(content);
   content.adUnit = gameId_ + " / " + placement;
-  openHouseAd(engine_, content, config_.videoSeconds, [this, alive = std::weak_ptr<int>(alive_), callback = std::move(callback)](bool watched) {
+  auto ended = [this, alive = std::weak_ptr<int>(alive_), callback = std::move(callback)](bool watched) {
     if (alive.expired()) return;
     playing_ = false;
     fetch_.start(config_.loadDelaySeconds);
     if (callback) callback(watched ? ShowResult::Finished : ShowResult::Skipped);
-  });
+  };
+  if (rewarded) openHouseAd(engine_, content, config_.videoSeconds, std::move(ended));
+  else openHouseAd(engine_, content, 0.0f, std::move(ended), config_.stillAdSeconds);
 }
 
 }  // namespace sky

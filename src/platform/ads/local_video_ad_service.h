@@ -29,7 +29,7 @@ class LocalVideoAdService : public VideoAdService {
   const std::string& gameId() const { return gameId_; }
 
  private:
-  void play(const std::string& placement, std::function<void(ShowResult)> callback);
+  void play(const std::string& placement, std::function<void(ShowResult)> callback, bool rewarded);
 
   Engine& engine_;
   LocalAdConfig config_;

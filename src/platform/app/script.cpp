@@ -24,7 +24,7 @@ struct VerbShape {
 
 const VerbShape kVerbs[] = {
     {"wait", 1, 1},        {"frames", 1, 1},          {"wait-active", 2, 2},          {"click", 1, 1},           {"press", 1, 1},
-    {"release", 1, 1},     {"key", 2, 2},             {"expect-active", 1, 1},   {"expect-inactive", 1, 1},
+    {"release", 1, 1},     {"key", 2, 2},             {"expect-active", 1, 1},   {"expect-inactive", 1, 1}, {"expect-focus", 1, 1},
     {"expect-text", 1, -1}, {"expect-pref", 3, -1},   {"dump-prefs", 1, 1},      {"screenshot", 1, 1},
     {"quit", 0, 0},
 };
@@ -190,6 +190,10 @@ bool ScriptRunner::execute(const ScriptCommand& c, Engine& engine) {
     bool want = c.verb == "expect-active";
     if (g->activeInHierarchy() != want)
       return fail(c, "\"" + c.args[0] + "\" is " + (want ? "inactive" : "active"));
+  } else if (c.verb == "expect-focus") {
+    if (!needObject(c.args[0], g)) return false;
+    GameObject* f = engine.gui().focused.get();
+    if (f != g) return fail(c, "focus is on " + (f ? "\"" + f->path() + "\"" : std::string("nothing")));
   } else if (c.verb == "expect-text") {
     if (!needObject(c.args[0], g)) return false;
     auto* t = g->getComponent<Text>();

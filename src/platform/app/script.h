@@ -10,6 +10,7 @@
 //   press PATH / release PATH
 //   key down|up|tap NAME  a key (see platform/core/input.h for names); tap = down, then up a frame later
 //   expect-active PATH / expect-inactive PATH
+//   expect-focus PATH     keyboard/pad focus rests on the control at PATH
 //   expect-text PATH TEXT the rest of the line, exactly
 //   expect-pref int|string KEY VALUE
 //   dump-prefs FILE       every stored key as one JSON object

@@ -12,7 +12,11 @@ namespace sky {
 
 ClipLibrary ClipLibrary::builtin() {
   ClipLibrary lib;
-  for (const auto& clip : synth::builtinClips()) lib.add(clip.name, toPcm(clip.make(), synth::kSampleRate));
+  for (const auto& clip : synth::builtinClips()) {
+    auto samples = clip.make();
+    synth::normalise(samples, clip.level);
+    lib.add(clip.name, toPcm(samples, synth::kSampleRate));
+  }
   return lib;
 }
 

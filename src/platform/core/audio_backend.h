@@ -49,7 +49,8 @@ class SilentAudioBackend : public AudioBackend {
   float clipLength(const std::string& clip) const override;
   void setListenerPaused(bool paused) override { paused_ = paused; }
   bool listenerPaused() const override { return paused_; }
-  void setListenerVolume(float) override {}
+  void setListenerVolume(float volume) override { listenerVolume_ = volume; }
+  float listenerVolume() const { return listenerVolume_; }
   void tick(float realSeconds) override;
 
  private:
@@ -58,6 +59,7 @@ class SilentAudioBackend : public AudioBackend {
     VoiceParams params;
   };
   std::unordered_map<VoiceId, Voice> voices_;
+  float listenerVolume_ = 1.0f;
   VoiceId next_ = 1;
   bool paused_ = false;
 };

@@ -195,13 +195,23 @@ class ContentBuilder : public LoadContext {
     for (size_t i = 0; i < list.size(); ++i) {
       const Json& o = list[i];
       push("override[" + std::to_string(i) + "]");
-      if (!o.is_object() || !o.contains("type") || !o["type"].is_string())
-        return fail("expected {\"path\": \"Child/Path\", \"type\": \"ClassName\", \"fields\": {...}}");
+      const bool placement = o.is_object() && !o.contains("type") &&
+                             (o.contains("position") || o.contains("rotation") || o.contains("scale") ||
+                              o.contains("active"));
+      if (!placement && (!o.is_object() || !o.contains("type") || !o["type"].is_string()))
+        return fail("expected {\"path\": \"Child/Path\", \"type\": \"ClassName\", \"fields\": {...}} or "
+                    "{\"path\": \"Child/Path\", \"position\": [x, y, z], \"rotation\": [x, y, z], \"active\": bool}");
       GameObject* at = &g;
       if (o.contains("path")) {
         if (!o["path"].is_string()) return fail("\"path\" must be a string");
         at = g.findChild(o["path"].get<std::string>());
         if (!at) return fail("no child \"" + o["path"].get<std::string>() + "\" in this template");
+      }
+      // A variant may move, turn, scale or switch off a part of its template.
+      if (placement) {
+        if (!applyPlacement(o, *at)) return false;
+        pop();
+        continue;
       }
       const TypeInfo* type = types().find(o["type"].get<std::string>());
       if (!type) return fail("unknown component type \"" + o["type"].get<std::string>() + "\"");
@@ -217,6 +227,33 @@ class ContentBuilder : public LoadContext {
   }
 
  private:
+  bool applyPlacement(const Json& o, GameObject& at) {
+    for (auto it = o.begin(); it != o.end(); ++it)
+      if (!isComment(it.key()) && it.key() != "path" && it.key() != "position" && it.key() != "rotation" &&
+          it.key() != "scale" && it.key() != "active")
+        return fail("unknown key \"" + it.key() + "\" (a placement override takes path, position, rotation, scale, active)");
+    glm::vec3 v;
+    if (o.contains("position")) {
+      if (!FieldCodec<glm::vec3>::read(o["position"], v, *this)) return false;
+      at.transform().setLocalPosition(v);
+    }
+    if (o.contains("rotation")) {
+      glm::quat q;
+      if (!FieldCodec<glm::quat>::read(o["rotation"], q, *this)) return false;
+      at.transform().setLocalRotation(q);
+    }
+    if (o.contains("scale")) {
+      if (!FieldCodec<glm::vec3>::read(o["scale"], v, *this)) return false;
+      at.transform().setLocalScale(v);
+    }
+    if (o.contains("active")) {
+      bool on = true;
+      if (!FieldCodec<bool>::read(o["active"], on, *this)) return false;
+      at.setActive(on);
+    }
+    return true;
+  }
+
   ContentLibrary& lib_;
   Scene& scene_;
   std::string file_;

@@ -56,6 +56,8 @@ class Gui {
 
   /// The retained UI's selected object: the last control pressed.
   Ref<GameObject> selected;
+  /// The control that keyboard and gamepad focus rests on (menus only); empty during a ride.
+  Ref<GameObject> focused;
 
  private:
   GuiEvent current_;

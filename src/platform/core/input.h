@@ -4,7 +4,8 @@
 //
 // Key names: letters "A".."Z", digits "0".."9", "Up", "Down", "Left", "Right",
 // "Space", "LeftShift", "RightShift", "LeftCtrl", "Return", "Escape" (also the
-// phone's back key), "PageUp", "PageDown", "Tab", "Backspace", "F1".."F12".
+// phone's back key), "PageUp", "PageDown", "Tab", "Backspace", "F1".."F12"; the gamepad's
+// face buttons also send "PadA" and "PadB" (press and back in menus).
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
@@ -74,6 +75,9 @@ class Input {
   // ---- Fed by the window backend or a script ----
   void keyDown(const std::string& name);
   void keyUp(const std::string& name);
+  /// Takes back this frame's down edge of a key that a control has acted on, so one press is one
+  /// action: later readers of getKeyDown see nothing (the key stays held).
+  void consumeKeyDown(const std::string& name) { down_.erase(name); }
   void mouseMove(glm::vec2 position);
   void mouseButton(int button, bool down);
   void setTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }

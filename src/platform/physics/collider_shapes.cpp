@@ -3,6 +3,8 @@
 #include <cmath>
 #include <memory>
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
 #include "platform/physics/collider.h"
 #include "platform/physics/world_impl.h"
 
@@ -14,9 +16,15 @@ using physics_detail::bt;
 float maxAbs(glm::vec3 s) { return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
 
 // A static triangle-mesh shape that owns its triangles.
+// Keeps its triangles and which of their edges are internal (a quad's diagonal, the seam
+// between two strips), so contacts there get the face's normal and not the edge's: a box
+// sliding along a rail would otherwise meet a diagonal and be pushed up it.
 struct OwnedMeshShape : btBvhTriangleMeshShape {
-  explicit OwnedMeshShape(std::unique_ptr<btTriangleMesh> m) : btBvhTriangleMeshShape(m.get(), true), mesh(std::move(m)) {}
+  explicit OwnedMeshShape(std::unique_ptr<btTriangleMesh> m) : btBvhTriangleMeshShape(m.get(), true), mesh(std::move(m)) {
+    btGenerateInternalEdgeInfo(this, &edges);
+  }
   std::unique_ptr<btTriangleMesh> mesh;
+  btTriangleInfoMap edges;
 };
 
 btCollisionShape* hull(const std::vector<glm::vec3>& points, glm::vec3 scale) {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
@@ -44,7 +46,19 @@ struct Filter : btOverlapFilterCallback {
 };
 }  // namespace
 
+namespace {
+// Contacts with a static mesh: use the face's normal at edges shared inside the mesh (see
+// OwnedMeshShape). Either side of the pair may be the mesh; the other call returns at once.
+bool adjustMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
+                     const btCollisionObjectWrapper* b, int partB, int indexB) {
+  btAdjustInternalEdgeContacts(cp, b, a, partB, indexB);
+  btAdjustInternalEdgeContacts(cp, a, b, partA, indexA);
+  return false;
+}
+}  // namespace
+
 WorldImpl::WorldImpl(PhysicsWorld& o) : owner(&o) {
+  gContactAddedCallback = adjustMeshEdges;
   filter = std::make_unique<Filter>();
   world.getPairCache()->setOverlapFilterCallback(filter.get());
   world.setForceUpdateAllAabbs(false);

@@ -55,8 +55,9 @@ float tyreForce(const SpinInput& in, float omega, float vd) {
   return std::clamp(f, -in.maxForce, in.maxForce);
 }
 
-// The brake takes up to brake × h / I of spin, never more than there is: a brake strong
-// enough to stop the wheel in this sub-step holds it at 0 instead of reversing it.
+// The brake takes up to brake × h / I of spin (I including what the tyre's grip adds to the
+// wheel in the implicit step), never more than there is: a brake strong enough to stop the
+// wheel in this sub-step holds it at 0 instead of reversing it.
 bool applyBrake(float& omega, float brakeTorque, float h, float inertia) {
   float reach = brakeTorque * h / inertia;
   if (std::fabs(omega) <= reach) {
@@ -91,15 +92,19 @@ SpinResult integrateSpin(const SpinInput& in) {
   int n = std::clamp(static_cast<int>(std::ceil(rate * in.dt * 0.25f)), 1, kMaxSubsteps);
   float h = in.dt / static_cast<float>(n);
   float sum = 0;
+  float f0 = tyreForce(in, omega, vd);  // each sub-step's end force is the next one's start force
   for (int k = 0; k < n; ++k) {
-    float f0 = tyreForce(in, omega, vd);
     float slope = std::fabs(f0) >= in.maxForce ? 0.0f : curveSlope(*in.curve, (omega * r - in.vLong) / vd) * stiffLoad;
     float a = h * r * r * slope / (inertia * vd);
-    // ω1 = ω0 + h/I (T − r (F0 + F'·r(ω1 − ω0)/vd) − d ω1), solved for ω1.
-    float next = (omega * (1 + a) + h / inertia * (in.motorTorque - r * f0)) / (1 + a + h * in.dampingRate / inertia);
-    out.locked = applyBrake(next, brake, h, inertia);
+    // ω1 = ω0 + h/I (T − r (F0 + F'·r(ω1 − ω0)/vd) − d ω1 − brake), solved for ω1. The brake is
+    // inside the solve: applied after it, each sub-step's brake would leave the tyre at a slip
+    // far past T/r and a light brake would stop the bike as hard as the grip allows.
+    float denom = 1 + a + h * in.dampingRate / inertia;
+    float next = (omega * (1 + a) + h / inertia * (in.motorTorque - r * f0)) / denom;
+    out.locked = applyBrake(next, brake, h, inertia * denom);
     omega = next;
-    sum += tyreForce(in, omega, vd);
+    f0 = tyreForce(in, omega, vd);
+    sum += f0;
   }
   out.omega = omega;
   out.force = sum / static_cast<float>(n);

@@ -159,6 +159,7 @@ struct WorldImpl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::unique_ptr<btOverlapFilterCallback> filter;
   btSphereShape wheelSphere{0.5f};
+  btSphereShape fastBodySphere{0.5f};  // swept ahead of a fast body, at its thickness
 
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
   std::vector<std::unique_ptr<BodyProxy>> bodies;  // sorted by depth when structure changes

@@ -36,14 +36,45 @@ glm::vec3 lockLinear(glm::vec3 v, int locks) {
 }
 
 // Nearest solid hit along a body's move, skipping the body itself and its triggers.
-struct BodyRay : btCollisionWorld::ClosestRayResultCallback {
-  BodyRay(const btVector3& from, const btVector3& to, const btCollisionObject* self)
-      : ClosestRayResultCallback(from, to), self(self) {}
+struct BodySweep : btCollisionWorld::ClosestConvexResultCallback {
+  BodySweep(const btVector3& from, const btVector3& to, const btCollisionObject* self)
+      : ClosestConvexResultCallback(from, to), self(self) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     return o && o != self && o->hasContactResponse() && o->getUserIndex2() != self->getUserIndex2();
   }
   const btCollisionObject* self;
+};
+
+// Whether anything solid reaches into the band a body sweeps through: the triangles of a mesh
+// that all lie below the body's underside (a deck it rides over) cannot stop it, so the costly
+// sweep of its shapes is only made near rails, walls and obstacles.
+struct SweptBand : btBroadphaseAabbCallback, btTriangleCallback {
+  SweptBand(const btCollisionObject* self, btVector3 up, float floor) : self(self), up(up), floor(floor) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!o || o == self || !o->hasContactResponse() || (o->getUserIndex2() != 0 && o->getUserIndex2() == self->getUserIndex2()))
+      return true;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      reached = true;
+      return false;
+    }
+    toWorld = o->getWorldTransform();
+    btVector3 localLo, localHi;
+    btTransformAabb(lo, hi, 0, toWorld.inverse(), localLo, localHi);
+    static_cast<const btBvhTriangleMeshShape*>(shape)->processAllTriangles(this, localLo, localHi);
+    return !reached;
+  }
+  void processTriangle(btVector3* t, int, int) override {
+    for (int i = 0; i < 3 && !reached; ++i) reached = up.dot(toWorld * t[i]) > floor;
+  }
+  const btCollisionObject* self;
+  btVector3 up;
+  float floor;
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+  btTransform toWorld;
+  bool reached = false;
 };
 
 }  // namespace
@@ -71,16 +102,55 @@ void WorldImpl::sweepFastBody(BodyProxy& b) {
   float travel = (to - from).length();
   if (travel < 2 * b.sweepRadius) return;
   btVector3 dir = (to - from) / travel;
-  btVector3 end = to + dir * b.sweepRadius;
-  BodyRay ray(from, end, &rb);
-  world.rayTest(from, end, ray);
-  if (!ray.hasHit()) return;
-  float reached = ray.m_closestHitFraction * (travel + b.sweepRadius) - b.sweepRadius;
-  if (reached >= travel) return;
+  // The body's own convex shapes swept back along the step (turned as they end it), or a ball of
+  // its thickness: a ray at the shapes' centre lets a fast bike's nose, or its lower half, pass
+  // into a rail whose top is level with the centre, and the solver then throws it up and over.
+  const btTransform& end = rb.getWorldTransform();
+  const btVector3 back = from - to;
+  {
+    btVector3 localLo, localHi, lo, hi;
+    b.compound->getAabb(btTransform::getIdentity(), localLo, localHi);
+    b.compound->getAabb(end, lo, hi);
+    const btVector3 up = end.getBasis().getColumn(1);
+    const float underside = up.dot(end * btVector3(0, localLo.y(), 0)) + std::min(0.0f, up.dot(back));
+    SweptBand band(&rb, up, underside - 0.02f);
+    band.lo = lo;
+    band.hi = hi;
+    band.lo.setMin(lo + back);
+    band.hi.setMax(hi + back);
+    world.getBroadphase()->aabbTest(band.lo, band.hi, band);
+    if (!band.reached) return;
+  }
+  BodySweep sweep(from, to, &rb);
+  bool swept = false;
+  for (int i = 0; i < b.compound->getNumChildShapes(); ++i) {
+    const btCollisionShape* child = b.compound->getChildShape(i);
+    if (!child->isConvex()) continue;
+    btTransform childEnd = end * b.compound->getChildTransform(i);
+    btTransform childStart(childEnd.getBasis(), childEnd.getOrigin() + back);
+    world.convexSweepTest(static_cast<const btConvexShape*>(child), childStart, childEnd, sweep);
+    swept = true;
+  }
+  if (!swept) {
+    fastBodySphere.setUnscaledRadius(b.sweepRadius);
+    world.convexSweepTest(&fastBodySphere, btTransform(btQuaternion::getIdentity(), from),
+                          btTransform(btQuaternion::getIdentity(), to), sweep);
+  }
+  if (!sweep.hasHit()) return;
+  btVector3 n = sweep.m_hitNormalWorld;
+  if (n.length2() < 1e-8f) return;
+  n.normalize();
+  if (n.dot(dir) > -0.05f) return;  // grazing or moving away: the solver has it
+  float reached = std::max(0.0f, sweep.m_closestHitFraction * travel - 0.01f);
   btTransform t = rb.getWorldTransform();
-  t.setOrigin(t.getOrigin() + (from + dir * std::max(0.0f, reached) - to));
+  t.setOrigin(t.getOrigin() + (from + dir * reached - to));
   rb.setWorldTransform(t);
   rb.setInterpolationWorldTransform(t);
+  // Stopped at what it met: the speed into it is gone, the speed along it stays (a glancing
+  // blow deflects).
+  btVector3 v = rb.getLinearVelocity();
+  float into = v.dot(n);
+  if (into < 0) rb.setLinearVelocity(v - n * into);
 }
 
 void WorldImpl::syncBodyIn(BodyProxy& b, float) {
@@ -167,6 +237,7 @@ void WorldImpl::syncBodyOut(BodyProxy& b, float dt) {
   if (!r.isKinematic) {
     sweepFastBody(b);
     p = gl(rb.getWorldTransform().getOrigin()) - q * b.comApplied;
+    v = gl(rb.getLinearVelocity());
     int locks = static_cast<int>(r.constraints);
     w = lockAngular(w, q, locks);
     v = lockLinear(v, locks);

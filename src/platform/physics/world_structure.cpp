@@ -151,6 +151,7 @@ void WorldImpl::placeOwn(ColliderProxy& p) {
   o.setRestitution(combineRoot(c.bounciness));
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (p.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (p.shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
   o.setCollisionFlags(flags);
   o.setActivationState(DISABLE_DEACTIVATION);
   const Transform& t = c.transform();

@@ -24,6 +24,8 @@ namespace {
 /// Contacts whose normal leans further from the suspension axis than this (cos) come from
 /// walls beside the wheel; the wheel then looks straight down instead.
 constexpr float kMinGroundNormalUp = 0.2f;
+// Most a ground contact may push the wheel past full compression, in radii (see findGround).
+constexpr float kMostOvertravel = 0.5f;
 
 bool wheelMayHit(const btCollisionObject* o, const btCollisionObject* self) {
   return o && o != self && o->hasContactResponse() && (o->getUserIndex2() == 0 || o->getUserIndex2() != self->getUserIndex2());
@@ -236,6 +238,8 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
                            float radius, float travelMax, float heading, const glm::vec3* lastContact, GroundContact& out) {
   const float lift = radius;
   const glm::vec3 top = mount + up * lift;
+  GroundContact underCentre;  // the plane under the centre, if the sweep finds only an obstacle
+  bool haveUnderCentre = false;
   {
     btVector3 from = bt(top), to = bt(top - up * (lift + travelMax + radius));
     GroundNear near;
@@ -266,9 +270,11 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
         }
       }
       if (clear && t > travelMax) return false;
-      if (clear && t >= -lift) {
+      if (t >= -lift && t <= travelMax) {
         out = {centre - n * radius, n, t, hit.object};
-        return true;
+        if (clear) return true;
+        underCentre = out;
+        haveUnderCentre = true;
       }
     }
   }
@@ -281,8 +287,21 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
   if (!sweep.hasHit()) return false;
   glm::vec3 n = glm::normalize(gl(sweep.m_hitNormalWorld));
   if (glm::dot(n, up) < 0) n = -n;
-  if (glm::dot(n, up) < kMinGroundNormalUp) return false;
-  out = {gl(sweep.m_hitPointWorld), n, sweep.m_closestHitFraction * reach - lift, sweep.m_hitCollisionObject};
+  const float travel = sweep.m_closestHitFraction * reach - lift;
+  // A contact off to the side of the tyre that would push the wheel more than half its radius
+  // past full compression is a rail's top edge or a wall's corner beside it, not ground under
+  // it: the wheel cannot have got up there in one step. The body's collider meets it instead,
+  // and the plane under the centre, if any, stays the ground. (Ground under the tyre is kept
+  // however far it pushes: a bike set down too low climbs out on its springs.)
+  const glm::vec3 offCentre = gl(sweep.m_hitPointWorld) - mount;
+  const glm::vec3 aside = offCentre - up * glm::dot(offCentre, up);
+  const bool obstacle = travel < -kMostOvertravel * radius && glm::dot(aside, aside) > 0.25f * radius * radius;
+  if (glm::dot(n, up) < kMinGroundNormalUp || obstacle) {
+    if (!haveUnderCentre) return false;
+    out = underCentre;
+    return true;
+  }
+  out = {gl(sweep.m_hitPointWorld), n, travel, sweep.m_hitCollisionObject};
   return true;
 }
 

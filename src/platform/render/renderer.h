@@ -40,6 +40,8 @@ class Renderer : public FrameRenderer {
   /// Share of the drawable's width and height the 3D world renders at (0.25..1); UI stays sharp.
   void setRenderScale(float scale);
   float renderScale() const { return renderScale_; }
+  /// A small frame-time readout over the UI (the options' "show frame time").
+  void setShowFrameTime(bool on) { ui_.setShowFrameTime(on); }
 
   MeshLibrary& meshes() { return meshes_; }
   TextureLibrary& textures() { return textures_; }

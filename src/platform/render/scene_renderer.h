@@ -44,7 +44,9 @@ struct SceneRenderSettings {
   /// moving ones are drawn over it each frame.
   bool cacheStaticShadows = true;
   float shadowSnap = 4.0f;           ///< step the cached shadow box moves in (m); the box grows by half
-  bool cullClosedCasters = true;     ///< closed casters draw only their faces towards the sun
+  /// Closed casters draw only their faces towards the sun. Off: paired runs showed no gain at two
+  /// threads (the shadow map's pixels, not its triangles, are what it costs).
+  bool cullClosedCasters = false;
   float fogReach = 0.9f;             ///< fraction of the camera's far clip where fog is near full
   glm::vec3 zenith{0.16f, 0.32f, 0.68f};     ///< sky colour straight up (linear RGB)
   glm::vec3 groundColor{0.36f, 0.38f, 0.33f};  ///< colour below the horizon (linear RGB)

@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 
@@ -197,6 +198,8 @@ void UiRenderer::drawSlider(GameObject& object, glm::vec2 min, glm::vec2 max, fl
 
 void UiRenderer::drawTree(GameObject& object, glm::vec2 screen, float scale, float inheritedAlpha) {
   if (!object.activeInHierarchy()) return;
+  if (object.getComponent<LockedLook>())
+    if (const Button* b = owningButton(object); b && b->interactable) return;
   if (auto* rect = object.getComponent<UiRect>()) {
     const ScreenRect r = rect->screenRect(screen);
     // Screen rects have the origin bottom-left; ImGui's is top-left.
@@ -206,6 +209,16 @@ void UiRenderer::drawTree(GameObject& object, glm::vec2 screen, float scale, flo
     if (auto* t = object.getComponent<Text>(); t && t->enabled()) drawText(object, min, max, scale, inheritedAlpha);
   }
   for (GameObject* c : object.children()) drawTree(*c, screen, scale, inheritedAlpha);
+  if (&object == focused_)
+    if (auto* rect = object.getComponent<UiRect>()) {
+      // The focus ring: over the control and its caption-free face, clear of its neighbours.
+      const ScreenRect r = rect->screenRect(screen);
+      const float pad = 5.0f * scale, width = 4.0f * scale;
+      const glm::vec2 min{r.min.x - pad, screenHeight_ - r.max.y - pad}, max{r.max.x + pad, screenHeight_ - r.min.y + pad};
+      const float rounding = std::min(16.0f * scale, (max.y - min.y) * 0.5f);
+      list_->AddRect(v(min), v(max), toColor({0.06f, 0.08f, 0.12f, 0.9f}), rounding, 0, width + 2.0f * scale);
+      list_->AddRect(v(min), v(max), toColor({1.0f, 0.86f, 0.25f, 1.0f}), rounding, 0, width);
+    }
 }
 
 void UiRenderer::drawGuiCommands(Engine& engine) {
@@ -235,6 +248,7 @@ void UiRenderer::draw(Engine& engine, glm::ivec2 size) {
   screenHeight_ = float(size.y);
   const glm::vec2 screen(size);
   const float scale = uiScale(screen);
+  focused_ = engine.gui().focused.get();
   canvases_.clear();
   for (Scene* s : {&engine.persistent(), &engine.scene()})
     for (auto& o : s->objects()) {
@@ -245,6 +259,14 @@ void UiRenderer::draw(Engine& engine, glm::ivec2 size) {
   std::stable_sort(canvases_.begin(), canvases_.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   for (Canvas* c : canvases_) drawTree(c->gameObject(), screen, scale, 1.0f);
   drawGuiCommands(engine);
+  if (showFrameTime_) {
+    const float ms = engine.time().unscaledDeltaTime * 1000.0f;
+    frameMs_ = frameMs_ <= 0.0f ? ms : frameMs_ + (ms - frameMs_) * 0.03f;
+    char line[32];
+    std::snprintf(line, sizeof line, "%.1f ms", frameMs_);
+    const glm::vec2 max{float(size.x) - 8.0f * scale, float(size.y) - 4.0f * scale};
+    text(*list_, true, 20.0f * scale, max - glm::vec2(160, 28) * scale, max, 2, {1, 1, 1, 0.85f}, line);
+  }
   ImGui::Render();
   gl_.draw(*ImGui::GetDrawData(), size.x, size.y);
   list_ = nullptr;

@@ -41,6 +41,8 @@ class UiRenderer {
   bool init(const UiFontSettings& fonts, std::string& error);
   /// Draws the UI over the bound framebuffer of `size` pixels.
   void draw(Engine& engine, glm::ivec2 size);
+  /// Shows the frame time (ms, smoothed) small in the bottom-right corner, over everything.
+  void setShowFrameTime(bool on) { showFrameTime_ = on; }
 
  private:
   struct Sprite {
@@ -69,6 +71,9 @@ class UiRenderer {
   std::vector<Canvas*> canvases_;
   ImDrawList* list_ = nullptr;
   float screenHeight_ = 0;
+  const GameObject* focused_ = nullptr;  // keyboard/pad focus, ringed when drawn
+  bool showFrameTime_ = false;
+  float frameMs_ = 0.0f;  // smoothed over about half a second
 };
 
 }  // namespace sky

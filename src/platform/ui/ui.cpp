@@ -29,7 +29,9 @@ ScreenRect UiRect::screenRect(glm::vec2 screen) const {
   glm::vec2 span = parent.size();
   glm::vec2 aMin = parent.min + span * anchorMin;
   glm::vec2 aMax = parent.min + span * anchorMax;
-  glm::vec2 rectSize = (aMax - aMin) + size * s;
+  // The object's own scale grows or shrinks the rectangle about its pivot (clips pop elements this way).
+  const glm::vec3 own = transform().localScale();
+  glm::vec2 rectSize = ((aMax - aMin) + size * s) * glm::vec2(own.x, own.y);
   glm::vec2 anchorRef = aMin + (aMax - aMin) * pivot;
   glm::vec2 origin = anchorRef + position * s - rectSize * pivot;
   return {origin, origin + rectSize};
@@ -136,14 +138,17 @@ void UiEventSystem::beginFrame() {
       }
     }
   }
+  updateFocus(engine, scene_);
   // Keys can stand in for on-screen controls, so a keyboard rides a bike set to touch.
   // Most frames no key changes: skip the search for key-bound buttons then.
   Input& in = engine.input();
   if (!in.anyKeyChanged()) return;
+  // Full-screen ads (persistent scene) first: the Escape that closes one is taken by it, so it
+  // does not also pause the ride below.
   for (Scene* s : {&engine.persistent(), &scene_})
     for (Button* b : s->findObjectsOfType<Button>()) {
       if (b->keyboardKey.empty()) continue;
-      if (in.getKeyDown(b->keyboardKey)) uiPress(b->gameObject());
+      if (in.getKeyDown(b->keyboardKey) && uiPress(b->gameObject())) in.consumeKeyDown(b->keyboardKey);
       if (in.getKeyUp(b->keyboardKey)) uiRelease(b->gameObject(), true);
     }
 }
@@ -155,6 +160,9 @@ void registerUiTypes(TypeRegistry& types) {
   types.add<Text>("Text");
   types.add<Slider>("Slider");
   types.add<Canvas>("Canvas");
+  types.add<LockedLook>("LockedLook");
+  types.add<FocusGroup>("FocusGroup");
+  types.add<FocusHint>("FocusHint");
 }
 
 void installUi(Engine& engine) {

@@ -6,6 +6,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/ui/focus.h"
 
 namespace sky {
 
@@ -25,6 +26,15 @@ class UiEventSystem : public SceneSystem {
  public:
   explicit UiEventSystem(Scene& scene) : scene_(scene) {}
   void beginFrame() override;
+
+  FocusRegistry focus;  ///< this scene's shown menus and hints
+  /// Focus navigation state; used on the loaded scene's system only.
+  struct FocusState {
+    Ref<FocusGroup> group;       ///< the menu the focus is in
+    long seenChanges = -1;       ///< registry changes already acted on
+    Ref<GameObject> pressed;     ///< control held down by a key
+    std::string pressKey;        ///< the key holding it
+  } focusState;
 
  private:
   Scene& scene_;

@@ -125,6 +125,13 @@ class Slider : public Component {
   }
 };
 
+/// Marks the locked look of a control (a lock, a dimmed caption): its object and children draw
+/// only while the button they belong to is not interactable.
+class LockedLook : public Component {
+ public:
+  static void reflect(Reflect<LockedLook>&) {}
+};
+
 /// Marks the root of a UI tree; its children lay out against the whole screen.
 class Canvas : public Component {
  public:

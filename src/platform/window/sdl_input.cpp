@@ -170,6 +170,9 @@ void SdlInput::padButton(Input& input, int button, bool down) {
   PadKey& key = buttonKeys_[button];
   key.name = buttonKeyName(button);
   setPadKey(input, key, down);
+  // Menus take A as press and B as back; the ride keeps the keys above.
+  if (button == SDL_CONTROLLER_BUTTON_A) setPadKey(input, menuKeys_[0], down);
+  if (button == SDL_CONTROLLER_BUTTON_B) setPadKey(input, menuKeys_[1], down);
 }
 
 void SdlInput::padAxes(Input& input) {
@@ -198,6 +201,7 @@ void SdlInput::endFrame(Input& input) {
 void SdlInput::releaseAll(Input& input) {
   for (PadKey& k : analogKeys_) setPadKey(input, k, false);
   for (PadKey& k : buttonKeys_) setPadKey(input, k, false);
+  for (PadKey& k : menuKeys_) setPadKey(input, k, false);
   axes_.fill(0.0f);
   input.setAxisExternal("Horizontal", 0);
   input.setAxisExternal("Vertical", 0);

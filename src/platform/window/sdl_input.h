@@ -54,6 +54,7 @@ class SdlInput {
   // Keys the pad holds: Up, Down, Left, Right from the analogue controls.
   std::array<PadKey, 4> analogKeys_{{{"Up"}, {"Down"}, {"Left"}, {"Right"}}};
   std::array<PadKey, SDL_CONTROLLER_BUTTON_MAX> buttonKeys_{};
+  std::array<PadKey, 2> menuKeys_{{{"PadA"}, {"PadB"}}};
 };
 
 }  // namespace sky

@@ -11,6 +11,7 @@
 
 #include "platform/app/app.h"
 #include "platform/core/engine.h"
+#include "platform/core/options.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/png_io.h"
 #include "platform/render/render_scale.h"
@@ -33,17 +34,27 @@ class WindowFrontend final : public Frontend {
   WindowFrontend(std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer, const AppOptions& o)
       : window_(std::move(window)), renderer_(std::move(renderer)), benchFrames_(o.benchFrames) {
     // Scripted and --frames runs draw at full scale unless told otherwise, so their pictures repeat.
-    int mode = o.script.empty() && o.frames < 0 ? RenderScaleController::kAuto : 100;
-    if (auto pinned = parseRenderScale(o.renderScale)) mode = *pinned;
+    scalePinned_ = !o.script.empty() || o.frames >= 0;
+    int mode = scalePinned_ ? 100 : RenderScaleController::kAuto;
+    if (auto pinned = parseRenderScale(o.renderScale)) {
+      mode = *pinned;
+      scalePinned_ = true;
+    }
     scale_.setMode(mode);
     waitForGpu_ = o.benchFrames > 0 || window_->driver() == "offscreen";
     if (benchFrames_ > 0) frameMs_.reserve(size_t(benchFrames_));
+    fixedSize_ = !o.size.empty() || o.benchFrames > 0 || !o.script.empty();
   }
 
   ~WindowFrontend() override = default;
 
   void attach(Engine& engine) {
     engine.setRenderer(renderer_.get());
+    PrefStore& prefs = engine.prefs();
+    renderer_->setShowFrameTime(prefs.getInt(kOptionShowFrameTimeKey) == 1);
+    // The options panel's choice, unless this run's command line or kind already pinned one.
+    renderScaleOption_ = storedRenderScale(engine);
+    if (!scalePinned_) scale_.setMode(renderScaleOption_);
     renderer_->setRenderScale(scale_.percent() / 100.0f);
     syncSize(engine);
   }
@@ -57,11 +68,15 @@ class WindowFrontend final : public Frontend {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) open = false;
       if (e.type == SDL_WINDOWEVENT) windowEvent(engine, e.window);
-      if (e.type == SDL_KEYDOWN && !e.key.repeat && fullscreenKey(e.key.keysym)) window_->toggleFullscreen();
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && fullscreenKey(e.key.keysym)) {
+        window_->toggleFullscreen();
+        engine.prefs().setString(kOptionWindowKey, window_->fullscreen() ? "fullscreen" : "windowed");
+      }
       input_.handle(e, in, window_->drawableSize(), windowSize());
     }
     input_.endFrame(in);
     syncSize(engine);
+    followOptions(engine);
     if (benchFrames_ > 0 && presented_ >= benchFrames_) {
       finishBench();
       return false;
@@ -132,7 +147,26 @@ class WindowFrontend final : public Frontend {
     renderer_->setDrawableSize(size);
   }
 
+  // The options panel writes the store; what it changed shows within half a second.
+  void followOptions(Engine& engine) {
+    if (++optionFrames_ % 30 != 0) return;
+    PrefStore& prefs = engine.prefs();
+    if (prefs.hasKey(kOptionWindowKey) && (prefs.getString(kOptionWindowKey) == "fullscreen") != window_->fullscreen())
+      window_->toggleFullscreen();
+    renderer_->setShowFrameTime(prefs.getInt(kOptionShowFrameTimeKey) == 1);
+    const int scale = storedRenderScale(engine);
+    if (scale == renderScaleOption_ || scalePinned_) return;
+    renderScaleOption_ = scale;
+    scale_.setMode(scale);
+    renderer_->setRenderScale(scale_.percent() / 100.0f);
+  }
+
   void windowEvent(Engine& engine, const SDL_WindowEvent& w) {
+    if (w.event == SDL_WINDOWEVENT_SIZE_CHANGED && !window_->fullscreen() && !fixedSize_) {
+      // Remembered for the next start.
+      engine.prefs().setInt(kOptionWindowWidthKey, w.data1);
+      engine.prefs().setInt(kOptionWindowHeightKey, w.data2);
+    }
     if (w.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
     // Keys held while another window takes focus would stay down for ever; let go, then pause.
     input_.releaseAll(engine.input());
@@ -163,6 +197,10 @@ class WindowFrontend final : public Frontend {
   SdlInput input_;
   long benchFrames_;
   long presented_ = 0;
+  int renderScaleOption_ = 0;  // percent from the options, 0 = auto
+  long optionFrames_ = 0;
+  bool fixedSize_ = false;     // --size: a run that must not change the player's window
+  bool scalePinned_ = false;   // --render-scale, a script or --frames: the options do not apply
   bool started_ = false, waitForGpu_ = false;
   RenderScaleController scale_;
   long long draws_ = 0, triangles_ = 0, shadowTriangles_ = 0;  // summed over the benchmark's timed frames
@@ -184,6 +222,13 @@ std::unique_ptr<Frontend> makeWindowFrontend(Engine& engine, const AppOptions& o
     return nullptr;
   }
   settings.fullscreen = o.fullscreen;
+  // The player's window from the last start, unless the command line chose one.
+  PrefStore& prefs = engine.prefs();
+  if (!o.windowed && !o.fullscreen) settings.fullscreen = prefs.getString(kOptionWindowKey) == "fullscreen";
+  if (o.size.empty() && prefs.getInt(kOptionWindowWidthKey) >= 320 && prefs.getInt(kOptionWindowHeightKey) >= 240) {
+    settings.width = prefs.getInt(kOptionWindowWidthKey);
+    settings.height = prefs.getInt(kOptionWindowHeightKey);
+  }
   settings.vsync = o.benchFrames < 0;  // benchmarks measure the frame, not the display
   // Touches arrive as finger events only; mouse clicks stay mouse clicks.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

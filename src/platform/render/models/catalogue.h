@@ -233,6 +233,12 @@ MeshData buildCourseCollision(std::string_view name, const std::vector<float>& p
 /// are not closed solids (they cannot collide).
 bool courseCollisionTriangles(std::string_view name, const std::vector<float>& params,
                               std::vector<glm::vec3>& vertices, std::vector<int>& indices);
+/// Bank (same unit as `bank`) of a curve `f` (0..1) along its `length` m: eased in from 0 over the
+/// first `kCurveBankEase` m (at most a quarter of the curve) and out again over the last, so the
+/// curve meets a flat deck without a step.
+float curveBankAt(float bank, float length, float f);
+/// Length (m) over which a curve's bank eases in, and again out.
+constexpr float kCurveBankEase = 15.0f;
 /// Registers every catalogue model as a mesh builder.
 void registerModelMeshes(MeshLibrary& library);
 

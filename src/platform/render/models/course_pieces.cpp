@@ -15,6 +15,7 @@ namespace {
 constexpr float tau = 6.28318530718f;
 constexpr float deckThickness = 0.4f;  // m
 constexpr float railWidth = 0.2f;      // m
+constexpr float kKickerStraight = 1.0f / 3.0f;  // share of a kicker's length that runs straight to the lip
 using glm::vec3;
 namespace pal = palette;
 
@@ -59,6 +60,23 @@ void addProfileSolid(MeshData& m, float halfWidth, float length, int strips, flo
           {-halfWidth, height(length), length}, vec3(0, 0, 1), pal::paintShade);
 }
 
+// One coloured block of a straight rail (corners as addHexahedron takes them), its end faces only
+// where the rail starts or ends: a face between two blocks would stand inside the rail, and a
+// bike scraping along it would catch on that face's edge at every block.
+void addRailBlock(MeshData& m, const vec3 (&c)[8], glm::vec4 color, bool capStart, bool capEnd) {
+  vec3 centre(0);
+  for (const vec3& p : c) centre += p * 0.125f;
+  auto face = [&](int a, int b, int cc, int d) {
+    addQuad(m, c[a], c[b], c[cc], c[d], (c[a] + c[b] + c[cc] + c[d]) * 0.25f - centre, color);
+  };
+  face(0, 1, 2, 3);  // bottom
+  face(4, 5, 6, 7);  // top
+  face(1, 2, 6, 5);  // inner side
+  face(3, 0, 4, 7);  // outer side
+  if (capStart) face(0, 1, 5, 4);
+  if (capEnd) face(2, 3, 7, 6);
+}
+
 }  // namespace
 
 MeshData buildRampStraight(const Params& p) {
@@ -79,7 +97,7 @@ MeshData buildRampStraight(const Params& p) {
       const vec3 c[8] = {{outer, y0 - 0.05f, z0}, {inner, y0 - 0.05f, z0}, {inner, y1 - 0.05f, z1},
                          {outer, y1 - 0.05f, z1}, {outer, y0 + railHeight, z0}, {inner, y0 + railHeight, z0},
                          {inner, y1 + railHeight, z1}, {outer, y1 + railHeight, z1}};
-      addHexahedron(m, c, i % 2 ? pal::white : pal::railRed);
+      addRailBlock(m, c, i % 2 ? pal::white : pal::railRed, i == 0, i == blocks - 1);
     }
   }
   return m;
@@ -91,17 +109,21 @@ MeshData buildRampCurve(const Params& p) {
   const float bank = glm::radians(p["bank"]), rise = p["rise"];
   const float turn = angle >= 0 ? 1.0f : -1.0f;  // +1 turns towards +x
   const float sweep = std::abs(angle);
-  const int segments = segmentsFor(glm::degrees(sweep), 7.5f, 2, 48);
+  // Short segments where the bank eases in and out, so the deck stays smooth there.
+  const float arc = radius * sweep;
+  const int segments = std::max(segmentsFor(glm::degrees(sweep), 7.5f, 2, 48),
+                                bank != 0 ? segmentsFor(arc, 3.0f, 2, 48) : 2);
   std::vector<SweepFrame> path;
   for (int i = 0; i <= segments; ++i) {
     const float f = float(i) / float(segments), a = sweep * f;
+    const float bankHere = curveBankAt(bank, arc, f);
     const vec3 pos(turn * radius * (1 - std::cos(a)), rise * f, radius * std::sin(a));
     const vec3 forward = glm::normalize(vec3(turn * std::sin(a) * radius * sweep, rise, std::cos(a) * radius * sweep));
     vec3 right = glm::normalize(glm::cross(vec3(0, 1, 0), forward));
     vec3 up = glm::cross(forward, right);
     // Bank lifts the outer edge (the side away from the turn's centre).
-    const vec3 bankedRight = right * std::cos(bank) - turn * up * std::sin(bank);
-    const vec3 bankedUp = up * std::cos(bank) + turn * right * std::sin(bank);
+    const vec3 bankedRight = right * std::cos(bankHere) - turn * up * std::sin(bankHere);
+    const vec3 bankedUp = up * std::cos(bankHere) + turn * right * std::sin(bankHere);
     path.push_back({pos, bankedRight, bankedUp, radius * a});
   }
   addDeckAlong(m, path, hw, p["railHeight"]);
@@ -132,8 +154,13 @@ MeshData buildLoop(const Params& p) {
 MeshData buildKicker(const Params& p) {
   MeshData m;
   const float length = p["length"], height = p["height"];
-  addProfileSolid(m, p["width"] * 0.5f, length, 10, -0.05f,
-                  [&](float z) { return height * (z / length) * (z / length); }, pal::white);
+  // A curved transition, then a straight last third at the lip's angle: a bike leaves the lip
+  // without the pitch-up rate a curve all the way would give it, so it flies level and lands on
+  // both wheels.
+  const float bend = length * (1 - kKickerStraight);
+  const float k = height / (bend * (2 * length - bend));  // y = k z² up to `bend`, then the tangent
+  addProfileSolid(m, p["width"] * 0.5f, length, 12, -0.05f,
+                  [&](float z) { return z < bend ? k * z * z : k * bend * (2 * z - bend); }, pal::white);
   return m;
 }
 
@@ -257,3 +284,13 @@ MeshData buildGround(const Params& p) {
 }
 
 }  // namespace sky::kit
+
+namespace sky {
+
+float curveBankAt(float bank, float length, float f) {
+  const float ease = length > 0 ? std::min(0.25f, kCurveBankEase / length) : 0.25f;
+  const float g = std::clamp(std::min(f, 1 - f) / ease, 0.0f, 1.0f);
+  return bank * g * g * (3 - 2 * g);
+}
+
+}  // namespace sky
