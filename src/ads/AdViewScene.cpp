@@ -29,10 +29,10 @@ void AdViewScene::LoadBanner() {
   // The second network calls back on the main thread, and the view dies with this behaviour.
   std::weak_ptr<sky::SecondBannerView> weak = adView_;
   adView_->onLoaded.subscribe([weak] {
-    spdlog::info("Banner ad loaded.");
+    spdlog::debug("Banner ad loaded.");
     if (auto view = weak.lock()) view->show(kBannerPosition);
   });
-  adView_->onError.subscribe([](const std::string& message) { spdlog::info("Banner ad failed to load: {}", message); });
+  adView_->onError.subscribe([](const std::string& message) { spdlog::debug("Banner ad failed to load: {}", message); });
   adView_->load();
 }
 

@@ -197,7 +197,7 @@ void AdsManager::ShowVideoInterstitail() {
 void AdsManager::HideAdmobInterstitial() { showAdmobInsterstitial = false; }
 
 void AdsManager::admobClosed() {
-  spdlog::info("interstitial closed.");
+  spdlog::debug("interstitial closed.");
   requestInterstitial();
 }
 
@@ -205,22 +205,22 @@ void AdsManager::admobClosed() {
 
 void AdsManager::subscribeRewardedVideo(sky::RewardedVideoAd& v) {
   int ids[6] = {
-      v.onAdLoaded.subscribe(onMain<>([] { spdlog::info("HandleRewardBasedVideoLoaded event received."); })),
+      v.onAdLoaded.subscribe(onMain<>([] { spdlog::debug("HandleRewardBasedVideoLoaded event received."); })),
       v.onAdFailedToLoad.subscribe(onMain<const std::string&>([](const std::string& message) {
-        spdlog::info("HandleRewardBasedVideoFailedToLoad event received with message: {}", message);
+        spdlog::debug("HandleRewardBasedVideoFailedToLoad event received with message: {}", message);
       })),
       v.onAdOpening.subscribe(onMain<>([this] {
         rewardedPaid_ = false;
-        spdlog::info("HandleRewardBasedVideoOpened event received");
+        spdlog::debug("HandleRewardBasedVideoOpened event received");
       })),
-      v.onAdStarted.subscribe(onMain<>([] { spdlog::info("HandleRewardBasedVideoStarted event received"); })),
+      v.onAdStarted.subscribe(onMain<>([] { spdlog::debug("HandleRewardBasedVideoStarted event received"); })),
       // The reward's type and amount do not matter: a watched video grants the continue.
       v.onAdRewarded.subscribe(onMain<const sky::Reward&>([this](const sky::Reward&) {
         rewardedPaid_ = true;
         grantContinue();
       })),
       v.onAdClosed.subscribe(onMain<>([this] {
-        spdlog::info("HandleRewardBasedVideoClosed event received");
+        spdlog::debug("HandleRewardBasedVideoClosed event received");
         if (!rewardedPaid_) rewardNotGiven();
         rewardedPaid_ = false;
         RequestRewardBasedVideo(rewardedVideoID);
@@ -253,13 +253,13 @@ void AdsManager::RequestRewardBasedVideo(const std::string& rewardedID) {
 sky::AdRequest AdsManager::createAdRequest() { return sky::AdRequestBuilder().build(); }
 
 void AdsManager::ShowRewardBasedVideo() {
-  spdlog::info("we are here");
+  spdlog::debug("we are here");
   if (rewardBasedVideo && rewardBasedVideo->isLoaded()) {
     rewardBasedVideo->show();
     return;
   }
   RequestRewardBasedVideo(rewardedVideoID);
-  spdlog::info("Reward based video ad is not ready yet.");
+  spdlog::debug("Reward based video ad is not ready yet.");
   rewardNotGiven();  // nothing plays, so nothing may hold the offer's countdown
 }
 
@@ -310,12 +310,12 @@ void AdsManager::ShowRewardedOrtelADS() {
 
 void AdsManager::ortelFinished(sky::ShowResult result) {
   const char* name = sky::showResultName(result);
-  spdlog::info("{}", name);
+  spdlog::debug("{}", name);
   if (result == sky::ShowResult::Finished) {
-    spdlog::info("Watched full Video . Result was :: {}", name);
+    spdlog::debug("Watched full Video . Result was :: {}", name);
     grantContinue();
   } else {
-    spdlog::info("No award given. Result was :: {}", name);
+    spdlog::debug("No award given. Result was :: {}", name);
     rewardNotGiven();
   }
 }

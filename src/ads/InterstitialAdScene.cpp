@@ -24,9 +24,9 @@ void InterstitialAdScene::LoadInterstitial() {
   interstitial_ = network->createInterstitial(placementId);
   std::weak_ptr<sky::SecondInterstitial> weak = interstitial_;
   sky::Engine* e = &engine();
-  interstitial_->onLoaded.subscribe([] { spdlog::info("Interstitial ad loaded."); });
+  interstitial_->onLoaded.subscribe([] { spdlog::debug("Interstitial ad loaded."); });
   interstitial_->onError.subscribe([e](const std::string& message) {
-    spdlog::info("Interstitial ad failed to load: {}", message);
+    spdlog::debug("Interstitial ad failed to load: {}", message);
     if (auto* manager = AdsManager::live(*e)) manager->ShowInterstitail();
   });
   interstitial_->onClosed.subscribe([weak] {

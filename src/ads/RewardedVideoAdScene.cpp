@@ -22,12 +22,12 @@ void RewardedVideoAdScene::LoadRewardedVideo() {
   if (rewardedVideo_) rewardedVideo_->dispose();
   rewardedVideo_ = network->createRewardedVideo(placementId);
   std::weak_ptr<sky::SecondRewardedVideo> weak = rewardedVideo_;
-  rewardedVideo_->onLoaded.subscribe([] { spdlog::info("Rewarded video ad loaded."); });
+  rewardedVideo_->onLoaded.subscribe([] { spdlog::debug("Rewarded video ad loaded."); });
   rewardedVideo_->onError.subscribe(
-      [](const std::string& message) { spdlog::info("Rewarded video ad failed to load: {}", message); });
-  rewardedVideo_->onCompleted.subscribe([] { spdlog::info("Rewarded video ad completed."); });
+      [](const std::string& message) { spdlog::debug("Rewarded video ad failed to load: {}", message); });
+  rewardedVideo_->onCompleted.subscribe([] { spdlog::debug("Rewarded video ad completed."); });
   rewardedVideo_->onClosed.subscribe([weak] {
-    spdlog::info("Rewarded video ad closed.");
+    spdlog::debug("Rewarded video ad closed.");
     if (auto video = weak.lock()) video->dispose();
   });
   rewardedVideo_->load();

@@ -67,7 +67,7 @@ void lerp_cam_main::Start() {
     if (prefs().getInt("car" + std::to_string(n)) != 1) continue;
     ownedLook(n - 1);
     if (n == 1) isLerp = true;
-    if (n <= 3) spdlog::info("{}", i);
+    if (n <= 3) spdlog::debug("{}", i);
   }
 }
 
@@ -232,7 +232,7 @@ void lerp_cam_main::Pluse(std::string btn) {
     setShown(notCoins, true);
     Invoke("ResetPnl", 1.0f);
   }
-  spdlog::info("{}", prefs().getInt("speed" + index));
+  spdlog::debug("{}", prefs().getInt("speed" + index));
 }
 
 void lerp_cam_main::ready(int bike) {
@@ -250,7 +250,7 @@ void lerp_cam_main::car7() { ready(7); }
 
 void lerp_cam_main::ChangeIndex() {
   i = 0;
-  spdlog::info("else");
+  spdlog::debug("else");
 }
 
 void lerp_cam_main::ontimerchanger() {}

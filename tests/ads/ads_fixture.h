@@ -24,12 +24,13 @@
 
 namespace adstest {
 
-/// Keeps every log line with the thread that wrote it.
+/// Keeps every log line with the thread that wrote it and its level.
 class CaptureSink : public spdlog::sinks::base_sink<std::mutex> {
  public:
   struct Line {
     std::string text;
     size_t thread = 0;
+    spdlog::level::level_enum level = spdlog::level::off;
   };
   std::vector<Line> lines() {
     std::lock_guard lock(mutex_);
@@ -47,7 +48,7 @@ class CaptureSink : public spdlog::sinks::base_sink<std::mutex> {
 
  protected:
   void sink_it_(const spdlog::details::log_msg& msg) override {
-    lines_.push_back({std::string(msg.payload.data(), msg.payload.size()), msg.thread_id});
+    lines_.push_back({std::string(msg.payload.data(), msg.payload.size()), msg.thread_id, msg.level});
   }
   void flush_() override {}
 
@@ -76,7 +77,7 @@ struct AdsFixture : ::testing::Test, skytest::EngineFixture {
       hookThreads.push_back(std::this_thread::get_id());
     };
     auto logger = std::make_shared<spdlog::logger>("ads-test", log);
-    logger->set_level(spdlog::level::info);
+    logger->set_level(spdlog::level::debug);  // the manager's lines are debug lines
     spdlog::set_default_logger(logger);
   }
   ~AdsFixture() override {

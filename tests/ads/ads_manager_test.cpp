@@ -179,7 +179,10 @@ TEST_F(ManagerTest, EveryRewardedVideoEventIsLoggedOnTheMainThread) {
                           "HandleRewardBasedVideoStarted event received",
                           "HandleRewardBasedVideoClosed event received"));
   const size_t mainOsThread = spdlog::details::os::thread_id();
-  for (auto& line : log->lines()) EXPECT_EQ(line.thread, mainOsThread) << line.text;
+  for (auto& line : log->lines()) {
+    EXPECT_EQ(line.thread, mainOsThread) << line.text;
+    EXPECT_EQ(line.level, spdlog::level::debug) << line.text << ": the manager's lines stay off the terminal";
+  }
   EXPECT_EQ(continues, 1);
   ASSERT_EQ(hookThreads.size(), 1u);
   EXPECT_EQ(hookThreads[0], mainThread);

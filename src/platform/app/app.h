@@ -18,7 +18,7 @@ class TypeRegistry;
 struct AppOptions {
   bool headless = false;            ///< no window, no sound device, fixed 1/60 s frames
   std::string script;               ///< --script FILE
-  std::filesystem::path contentDir; ///< --content-dir (default: set at build time)
+  std::filesystem::path contentDir; ///< --content-dir (default: found beside the executable)
   std::filesystem::path dataDir;    ///< --data-dir (default: XDG data home)/skyramp
   bool checkContent = false;        ///< validate every content file and exit
   long frames = -1;                 ///< --frames N: stop after N frames
@@ -29,7 +29,11 @@ struct AppOptions {
   std::string size;                 ///< --size WxH
   int level = -1;                   ///< --level N (game option)
   int bike = -1;                    ///< --bike I (game option)
+  bool verbose = false;             ///< --verbose: info and debug lines on the terminal too
 };
+
+/// Parses "WxH" (e.g. "1600x900"); false when it is not two positive integers.
+bool parseWindowSize(const std::string& text, int& width, int& height);
 
 /// A window, sound device and input pump; the drawing issue provides one.
 class Frontend {

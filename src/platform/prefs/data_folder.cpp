@@ -20,22 +20,34 @@ const char* homeFromPasswd() {
   return entry != nullptr ? entry->pw_dir : nullptr;
 }
 
+// One XDG base folder: the variable when it holds an absolute path, else ~/.local/<fallback>.
+std::filesystem::path xdgFolder(const char* xdgValue, const char* home, const char* fallback) {
+  // The XDG rules say a relative value is invalid and must be ignored.
+  if (xdgValue != nullptr && xdgValue[0] == '/') {
+    return std::filesystem::path(xdgValue) / appFolderName;
+  }
+  const std::filesystem::path base = (home != nullptr && home[0] != '\0') ? home : ".";
+  return base / ".local" / fallback / appFolderName;
+}
+
+const char* homeFolder() {
+  const char* home = std::getenv("HOME");
+  return (home == nullptr || home[0] == '\0') ? homeFromPasswd() : home;
+}
+
 }  // namespace
 
 std::filesystem::path dataFolderFrom(const char* xdgDataHome, const char* home) {
-  // The XDG rules say a relative value is invalid and must be ignored.
-  if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
-    return std::filesystem::path(xdgDataHome) / appFolderName;
-  }
-  const std::filesystem::path base = (home != nullptr && home[0] != '\0') ? home : ".";
-  return base / ".local" / "share" / appFolderName;
+  return xdgFolder(xdgDataHome, home, "share");
 }
 
-std::filesystem::path defaultDataFolder() {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == '\0') home = homeFromPasswd();
-  return dataFolderFrom(std::getenv("XDG_DATA_HOME"), home);
+std::filesystem::path defaultDataFolder() { return dataFolderFrom(std::getenv("XDG_DATA_HOME"), homeFolder()); }
+
+std::filesystem::path stateFolderFrom(const char* xdgStateHome, const char* home) {
+  return xdgFolder(xdgStateHome, home, "state");
 }
+
+std::filesystem::path defaultStateFolder() { return stateFolderFrom(std::getenv("XDG_STATE_HOME"), homeFolder()); }
 
 std::string ensurePrivateFolder(const std::filesystem::path& folder) {
   std::filesystem::path prefix;

@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include <charconv>
-
 #include "platform/window/window_icon.h"
 
 namespace sky {
@@ -107,17 +105,6 @@ void Window::swap() { SDL_GL_SwapWindow(window_); }
 std::string Window::driver() const {
   const char* d = SDL_GetCurrentVideoDriver();
   return d ? d : "";
-}
-
-bool parseWindowSize(const std::string& text, int& width, int& height) {
-  auto x = text.find('x');
-  if (x == std::string::npos) return false;
-  auto number = [](std::string_view s, int& out) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size() && out > 0;
-  };
-  std::string_view all(text);
-  return number(all.substr(0, x), width) && number(all.substr(x + 1), height);
 }
 
 }  // namespace sky

@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/app/app.h"  // parseWindowSize, checked with the other options
+
 struct SDL_Window;
 
 namespace sky {
@@ -47,7 +49,5 @@ class Window {
   bool fullscreen_ = false;
 };
 
-/// Parses "WxH" (e.g. "1600x900"); false when it is not two positive integers.
-bool parseWindowSize(const std::string& text, int& width, int& height);
 
 }  // namespace sky
