@@ -446,6 +446,28 @@ garage_ctrl = obj("Garage", [
      "au":"garage", "car_change":"gear", "btnclick":"click", "nos":"coin",
      "score":"coins"}], id="garage")
 
+# ---------------- attract ride behind the main panel ----------------
+def attract_ride(panel):
+    """The autopilot riding level 4 far behind the garage camera, seen through its own camera while the
+    main panel is up; the panel's flat backdrop turns into a light tint over it."""
+    for c in panel.get("children", []):
+        if c.get("name") == "Backdrop":
+            for comp in c["components"]:
+                if comp.get("type") == "Image":
+                    comp["color"] = "#14213d38"
+    at = [0, 30, -2000]
+    return obj("AttractRide", [
+        {"type": "AttractRide", "course": {"template": "courses/level04"},
+         "bikes": [{"template": "bikes/bike%d" % n} for n in range(1, 8)],
+         "courseAnchor": "attractCourse", "bikeAnchor": "attractBike", "view": "attractView",
+         "panel": "mainPanel", "sun": "attractSun", "courseYaw": 180}], [
+        obj("CourseAnchor", [], id="attractCourse", position=at),
+        obj("BikeAnchor", [], id="attractBike", position=[at[0], at[1] + 0.35, at[2]]),
+        obj("Sun", [{"type": "Light", "kind": "directional", "intensity": 1.0}], id="attractSun", rotation=[50, -30, 0]),
+        obj("View", [{"type": "Camera", "fieldOfView": 60, "depth": 1}], id="attractView",
+            position=[at[0], at[1] + 3, at[2] - 8]),
+    ])
+
 scene = {
   "name": "menu",
   "objects": [
@@ -458,6 +480,7 @@ scene = {
                   {"type":"MusicPlayer","music":"music","tracks":["music-menu"],"volume":0.8}], id="music"),  # nothing plays over it but clicks
     {"template": "ads/ad_manager"},
     {"template": "ads/second_network"},
+    attract_ride(main_panel),
   ]
 }
 out = json.dumps(scene, indent=1) + "\n"

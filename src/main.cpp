@@ -3,6 +3,7 @@
 #include "bike/register_bike.h"
 #include "camera/register_camera.h"
 #include "game/GameController.h"
+#include "game/autopilot_run.h"
 #include "game/level_start.h"
 #include "game/register_game.h"
 #include "menu/OptionsPanel.h"
@@ -20,6 +21,7 @@
 #include "platform/render/procedural_mesh.h"
 #include "platform/window/window_frontend.h"
 
+#include <cstdio>
 #include <spdlog/spdlog.h>
 
 namespace {
@@ -69,9 +71,21 @@ int main(int argc, char** argv) {
     ads.countFrames = opts.headless;
     ads.content = [&engine](sky::HouseAdContent& c) { menu::houseAdNews(engine.prefs(), c); };
     sky::installAds(engine, sky::makeLocalAdNetworks(engine, ads));
+    if (!opts.autopilot.empty()) {
+      game::AutopilotRunOptions run;
+      run.level = opts.level < 0 ? 1 : opts.level;
+      run.bike = opts.bike < 0 ? 0 : opts.bike;
+      run.rider.noise = opts.autopilotNoise;
+      run.rider.seed = opts.seed;
+      game::installAutopilotRun(engine, run, [](const game::AutopilotReport& r) {
+        std::printf("%s\n", r.line().c_str());
+        std::fflush(stdout);
+      });
+    }
   };
   // --level N [--bike I]: straight into the gameplay scene, as the menu and garage would start it.
   hooks.startScene = [](sky::Engine& engine, const sky::AppOptions& opts) {
+    if (opts.level < 0 && !opts.autopilot.empty()) return game::prepareLevelStart(engine, 1, opts.bike < 0 ? 0 : opts.bike);
     if (opts.level < 0) return 0;
     return game::prepareLevelStart(engine, opts.level, opts.bike < 0 ? 0 : opts.bike);
   };

@@ -1,7 +1,9 @@
 #include "game/register_game.h"
 
 #include "game/GameController.h"
+#include "game/AttractRide.h"
 #include "game/InstantiateCars.h"
+#include "game/RecoveryOffer.h"
 #include "game/StarEffects.h"
 #include "game/course/checkpoint.h"
 #include "game/course/finish.h"
@@ -14,6 +16,8 @@ void registerGameTypes(sky::TypeRegistry& types) {
   types.add<GameController>("GameController");
   types.add<InstantiateCars>("InstantiateCars");
   types.add<LoadCars>("LoadCars");
+  types.add<RecoveryOffer>("RecoveryOffer");
+  types.add<AttractRide>("AttractRide");
   types.add<StarSequence>("StarSequence");
   types.add<StarShowcase>("StarShowcase");
   types.add<course::win>("win");

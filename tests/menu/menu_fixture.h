@@ -10,6 +10,8 @@
 #include "ads/AdsManager.h"
 #include "ads/adInitialize.h"
 #include "ads/register_ads.h"
+#include "bike/register_bike.h"
+#include "game/register_game.h"
 #include "core/fixture.h"
 #include "menu/lerp_cam_main.h"
 #include "menu/mainmenu.h"
@@ -20,7 +22,10 @@
 #include "platform/ads/scripted_second_network.h"
 #include "platform/ads/scripted_video_ad_service.h"
 #include "platform/core/content.h"
+#include "platform/anim/register_anim.h"
 #include "platform/core/platform_services.h"
+#include "platform/physics/register_physics.h"
+#include "platform/render/procedural_mesh.h"
 #include "platform/ui/ui_events.h"
 #include "platform/ui/widgets.h"
 
@@ -51,6 +56,12 @@ struct MenuScene : ::testing::Test, skytest::EngineFixture {
     menu::registerMenuTypes(types);
     sky::registerPlatformAdsTypes(types);
     ads::registerAdsTypes(types);
+    // The main panel's backdrop is a course ridden by the autopilot.
+    sky::registerRenderTypes(types);
+    sky::registerPhysicsTypes(types);
+    sky::registerAnimTypes(types);
+    bike::registerBikeTypes(types);
+    game::registerGameTypes(types);
   }
 
   /// The engine with the fake platform and the ads; the store is still empty.
@@ -60,6 +71,8 @@ struct MenuScene : ::testing::Test, skytest::EngineFixture {
     platform = fake.get();
     engine->setPlatform(std::move(fake));
     sky::installAds(*engine, sky::AdNetworks{primary, video, second});
+    sky::installPhysics(*engine);
+    sky::installAnimation(*engine);
     content = std::make_unique<sky::ContentLibrary>(*engine, SKY_TEST_CONTENT_DIR);
     engine->setContent(content.get());
     ads::adInitialize::initializeOnce = true;  // every test is a fresh process for the ads

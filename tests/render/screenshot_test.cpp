@@ -59,7 +59,8 @@ std::vector<PictureCase> cases() {
       {"splash", "", "scenes/splash.json", "frames 10\n",
        {{"title SKYRAMP", 640, 325, 260, 60, kTitleYellow}}, {}},
       {"main_menu", "", "scenes/menu.json", "wait-active Canvas/MainPanel/Play 30\nframes 10\n",
-       {{"title SKYRAMP", 640, 150, 300, 60, kTitleYellow}, {"backdrop", 60, 360, 30, 30, {0x14, 0x21, 0x3d}, 12, 200}},
+       // Behind the panel the attract ride's sky shows through the light tint.
+       {{"title SKYRAMP", 640, 150, 300, 60, kTitleYellow}, {"ride's sky", 1100, 220, 30, 30, {0x4f, 0x73, 0xae}, 30, 200}},
        {}},
       {"level_selection", "", "scenes/menu.json", "wait-active Canvas/MainPanel/Play 30\nclick Canvas/MainPanel/Play\nframes 10\n",
        {{"title SELECT LEVEL", 640, 120, 250, 35, kTitleYellow}, {"backdrop", 60, 360, 30, 30, {0x10, 0x30, 0x4f}, 12, 200}},

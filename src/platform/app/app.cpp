@@ -87,6 +87,10 @@ void parseOptions(CLI::App& cli, AppOptions& o) {
   cli.add_option("--size", o.size, "Window size in pixels (default: 1280x720)")->type_name("WxH");
   cli.add_option("--level", o.level, "Start level N (1..50) directly")->type_name("N");
   cli.add_option("--bike", o.bike, "Ride bike index I (0..6, default 0); needs --level")->type_name("I");
+  cli.add_option("--autopilot", o.autopilot, "Ride the level by itself with a keyboard player's keys")
+      ->check(CLI::IsMember({"keyboard"}));
+  cli.add_option("--autopilot-noise", o.autopilotNoise, "Autopilot's human error, 0..1")->check(CLI::Range(0.0f, 1.0f));
+  cli.add_option("--seed", o.seed, "Seed of the autopilot's human error");
   cli.add_flag("--verbose", o.verbose, "Print info and debug lines on the terminal too (default: warnings and errors)");
   cli.set_version_flag("--version", "skyramp " SKY_VERSION, "Print the version and exit");
   cli.footer(kHelpFooter);
@@ -243,7 +247,8 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   }
 
   long frameLimit = opts.frames;
-  if (frameLimit < 0 && opts.headless && !script) frameLimit = kHeadlessDefaultFrames;
+  // An autopilot run ends itself when the level is over.
+  if (frameLimit < 0 && opts.headless && !script && opts.autopilot.empty()) frameLimit = kHeadlessDefaultFrames;
   int exitCode = 0;
   for (long n = 0; frameLimit < 0 || n < frameLimit; ++n) {
     if (frontend && !frontend->pumpEvents(engine)) break;

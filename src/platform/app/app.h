@@ -29,6 +29,9 @@ struct AppOptions {
   std::string size;                 ///< --size WxH
   int level = -1;                   ///< --level N (game option)
   int bike = -1;                    ///< --bike I (game option)
+  std::string autopilot;            ///< --autopilot MODE: "keyboard" rides the level by itself
+  float autopilotNoise = 0.0f;      ///< --autopilot-noise X: human error, 0..1
+  unsigned seed = 1;                ///< --seed K: seeds the autopilot's human error
   bool verbose = false;             ///< --verbose: info and debug lines on the terminal too
 };
 

@@ -33,13 +33,26 @@ struct PointerEvent {
   int pointerId = -1;     ///< -1 mouse, else finger id
 };
 
-/// A smoothed axis driven by a pair of keys, as desktop games do.
+/// Who holds a key; a key is held while any source holds it.
+enum class KeySource : unsigned char {
+  Device = 1,     ///< keyboard, pad buttons, scripts and the autopilot
+  PadAnalog = 2,  ///< a stick or trigger pushed past its key threshold (menus read keys); the
+                  ///< axes take the analogue value itself, so these do not ramp them
+  Screen = 4,     ///< an on-screen control held by a pointer: ramps the axes as a key does, but
+                  ///< makes no key edges (the UI has already routed that press)
+};
+
+/// A smoothed axis driven by a pair of keys, as desktop games do. Holding a key moves `level`
+/// linearly; the value read is `level` raised to `response`, so a short tap gives a small
+/// correction while a held key still reaches full travel in 1 / `sensitivity` seconds.
 struct KeyAxis {
   std::vector<std::string> positive;  ///< keys that push towards +1
   std::vector<std::string> negative;  ///< keys that push towards -1
   float sensitivity = 3.0f;           ///< rate towards the pressed direction (1/s)
   float gravity = 3.0f;               ///< rate back to 0 when released (1/s)
+  float response = 1.0f;              ///< exponent of the ramp (1 linear; above 1 finer taps)
   bool snap = true;                   ///< jump to 0 when the opposite direction is pressed
+  float level = 0.0f;                 ///< linear ramp position, -1..1
   float value = 0.0f;                 ///< current value, -1..1
   float external = 0.0f;              ///< raw value from a gamepad stick, added and clamped
 };
@@ -73,8 +86,8 @@ class Input {
   float mouseSensitivity = 0.1f;  ///< axis units per pixel of mouse motion
 
   // ---- Fed by the window backend or a script ----
-  void keyDown(const std::string& name);
-  void keyUp(const std::string& name);
+  void keyDown(const std::string& name, KeySource source = KeySource::Device);
+  void keyUp(const std::string& name, KeySource source = KeySource::Device);
   /// Takes back this frame's down edge of a key that a control has acted on, so one press is one
   /// action: later readers of getKeyDown see nothing (the key stays held).
   void consumeKeyDown(const std::string& name) { down_.erase(name); }
@@ -90,9 +103,13 @@ class Input {
   void endFrame();
   /// Releases every held key (window focus lost).
   void releaseAll();
+  /// The named axis's settings and state, or null (tuning, tests).
+  KeyAxis* axis(const std::string& name);
 
  private:
-  std::unordered_set<std::string> held_, down_, up_;
+  bool rampsAxis(const std::string& key) const;
+  std::unordered_map<std::string, unsigned char> held_;  // key -> KeySource bits holding it
+  std::unordered_set<std::string> down_, up_;
   std::unordered_map<std::string, KeyAxis> axes_;
   bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
   glm::vec2 mouse_{0}, mouseDelta_{0};

@@ -44,7 +44,23 @@ glm::vec4 Button::tint() const {
   return pressed_ ? pressedColor : normalColor;
 }
 
-void Button::onDisable() { pressed_ = false; }
+// A control hidden or destroyed while held lets go of its key, or the bike would ride on.
+void Button::onDisable() {
+  holdKey(false);
+  pressed_ = false;
+}
+
+void Button::onDestroy() {
+  holdKey(false);
+  pressed_ = false;
+}
+
+void Button::holdKey(bool held) {
+  if (holdsKey.empty() || holding_ == held) return;
+  holding_ = held;
+  if (held) engine().input().keyDown(holdsKey, KeySource::Screen);
+  else engine().input().keyUp(holdsKey, KeySource::Screen);
+}
 
 void Slider::setValue(float v) {
   v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
@@ -67,10 +83,11 @@ void run(const std::vector<Binding>& bindings, GameObject& self) {
 
 }  // namespace
 
-bool uiPress(GameObject& target) {
+bool uiPress(GameObject& target, bool holdItsKey) {
   Button* b = target.getComponent<Button>();
   if (!b || !b->isActiveAndEnabled() || !b->interactable) return false;
   b->pressed_ = true;
+  if (holdItsKey) b->holdKey(true);
   target.engine().gui().selected.reset(&target);
   Ref<GameObject> alive(&target);
   run(b->onPress, target);
@@ -81,6 +98,7 @@ bool uiRelease(GameObject& target, bool over) {
   Button* b = target.getComponent<Button>();
   if (!b || !b->pressed_) return false;
   b->pressed_ = false;
+  b->holdKey(false);
   Ref<Button> self(b);
   run(b->onRelease, target);
   if (over && self && b->isActiveAndEnabled() && b->interactable) run(b->onClick, target);
@@ -148,7 +166,8 @@ void UiEventSystem::beginFrame() {
   for (Scene* s : {&engine.persistent(), &scene_})
     for (Button* b : s->findObjectsOfType<Button>()) {
       if (b->keyboardKey.empty()) continue;
-      if (in.getKeyDown(b->keyboardKey) && uiPress(b->gameObject())) in.consumeKeyDown(b->keyboardKey);
+      // The key is held already; the control only shows it and runs its bindings.
+      if (in.getKeyDown(b->keyboardKey) && uiPress(b->gameObject(), false)) in.consumeKeyDown(b->keyboardKey);
       if (in.getKeyUp(b->keyboardKey)) uiRelease(b->gameObject(), true);
     }
 }

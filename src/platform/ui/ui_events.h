@@ -13,7 +13,8 @@ namespace sky {
 class Engine;
 
 /// Presses the control on `target`; false when it has no active, interactable button.
-bool uiPress(GameObject& target);
+/// `holdItsKey` false: pressed for its `keyboardKey`, so it holds no `holdsKey` of its own.
+bool uiPress(GameObject& target, bool holdItsKey = true);
 /// Releases it; `over` = the pointer is still over it, which makes it a click.
 bool uiRelease(GameObject& target, bool over);
 /// A full click: press, then release over it.

@@ -21,6 +21,10 @@ class Button : public Component {
   glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1};
   glm::vec4 disabledColor{0.5f, 0.5f, 0.5f, 0.6f};
   std::string keyboardKey;  ///< a key that presses this control as a pointer would ("Up", "Space")
+  /// A key this control holds while a pointer presses it (on-screen pedals and arrows), so touch
+  /// drives the same axes and buttons as the keyboard, with the same ramp. A press by
+  /// `keyboardKey` holds nothing more: that key is already held by whoever pressed it.
+  std::string holdsKey;
 
   bool pressed() const { return pressed_; }
   /// The colour the control shows now.
@@ -34,16 +38,20 @@ class Button : public Component {
         .field("normalColor", &Button::normalColor)
         .field("pressedColor", &Button::pressedColor)
         .field("disabledColor", &Button::disabledColor)
-        .field("keyboardKey", &Button::keyboardKey);
+        .field("keyboardKey", &Button::keyboardKey)
+        .field("holdsKey", &Button::holdsKey);
   }
 
  protected:
   void onDisable() override;
+  void onDestroy() override;
 
  private:
-  friend bool uiPress(GameObject&);
+  void holdKey(bool held);
+  friend bool uiPress(GameObject&, bool);
   friend bool uiRelease(GameObject&, bool);
   bool pressed_ = false;
+  bool holding_ = false;  // this press holds `holdsKey`
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };

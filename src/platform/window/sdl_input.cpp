@@ -176,20 +176,8 @@ void SdlInput::padButton(Input& input, int button, bool down) {
 }
 
 void SdlInput::padAxes(Input& input) {
-  auto dead = [&](float v) {
-    const float a = std::abs(v);
-    return a < stickDeadZone ? 0.0f : std::copysign((a - stickDeadZone) / (1 - stickDeadZone), v);
-  };
-  const float steer = dead(axes_[SDL_CONTROLLER_AXIS_LEFTX]);
-  const float throttle = std::max(0.0f, axes_[SDL_CONTROLLER_AXIS_TRIGGERRIGHT]);
-  const float brake = std::max(0.0f, axes_[SDL_CONTROLLER_AXIS_TRIGGERLEFT]);
-  input.setAxisExternal("Horizontal", steer);
-  input.setAxisExternal("Vertical", throttle - brake);
-  // Code that reads keys rather than axes sees the pad too.
-  setPadKey(input, analogKeys_[0], throttle > triggerAsKey);
-  setPadKey(input, analogKeys_[1], brake > triggerAsKey);
-  setPadKey(input, analogKeys_[2], steer < -stickAsKey);
-  setPadKey(input, analogKeys_[3], steer > stickAsKey);
+  pad.apply(input, {axes_[SDL_CONTROLLER_AXIS_LEFTX], axes_[SDL_CONTROLLER_AXIS_TRIGGERLEFT],
+                    axes_[SDL_CONTROLLER_AXIS_TRIGGERRIGHT]});
 }
 
 void SdlInput::endFrame(Input& input) {
@@ -199,12 +187,10 @@ void SdlInput::endFrame(Input& input) {
 }
 
 void SdlInput::releaseAll(Input& input) {
-  for (PadKey& k : analogKeys_) setPadKey(input, k, false);
+  pad.release(input);
   for (PadKey& k : buttonKeys_) setPadKey(input, k, false);
   for (PadKey& k : menuKeys_) setPadKey(input, k, false);
   axes_.fill(0.0f);
-  input.setAxisExternal("Horizontal", 0);
-  input.setAxisExternal("Vertical", 0);
   input.releaseAll();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/gamepad.h"
 #include "platform/core/input.h"
 
 namespace sky {
@@ -17,9 +18,7 @@ std::string keyName(SDL_Keycode key);
 /// Feeds one window's device events into an Input.
 class SdlInput {
  public:
-  float stickDeadZone = 0.15f;    ///< stick deflection ignored around the centre (0..1)
-  float triggerAsKey = 0.35f;     ///< trigger travel that also holds the throttle/brake key (0..1)
-  float stickAsKey = 0.6f;        ///< stick deflection that also holds an arrow key (0..1)
+  GamepadFeed pad;  ///< how the pad's stick and triggers reach the axes (dead zone, key thresholds)
 
   /// Starts a frame: touches that ended last frame go, the rest become stationary.
   void beginFrame(Input& input);
@@ -51,8 +50,6 @@ class SdlInput {
   SDL_GameController* pad_ = nullptr;
   SDL_JoystickID padId_ = -1;
   std::array<float, SDL_CONTROLLER_AXIS_MAX> axes_{};
-  // Keys the pad holds: Up, Down, Left, Right from the analogue controls.
-  std::array<PadKey, 4> analogKeys_{{{"Up"}, {"Down"}, {"Left"}, {"Right"}}};
   std::array<PadKey, SDL_CONTROLLER_BUTTON_MAX> buttonKeys_{};
   std::array<PadKey, 2> menuKeys_{{{"PadA"}, {"PadB"}}};
 };

@@ -1,0 +1,259 @@
+#include "game/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "bike/BikeControl.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/transform.h"
+#include "platform/physics/collider.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kSpeedUnit = 2.7f;    // bike speed units per m/s
+constexpr float kCruise = 34.0f;      // m/s on open decks: what the courses' gate timings assume
+constexpr float kCornerGrip = 5.0f;   // m/s² of sideways acceleration asked of the tyres in a bend
+constexpr float kEasing = 4.0f;       // m/s² counted on when easing off ahead of a bend
+constexpr float kLookAhead = 80.0f;   // m of course read ahead for bends
+constexpr float kLoopEntry = 1.5f;    // loop entry speed² over g·radius
+constexpr float kLoopRunIn = 40.0f;   // m before a loop where the rider is down to its entry speed
+constexpr float kSteerGain = 2.5f;    // handlebar (-1..1) per radian of heading error
+constexpr float kSteerBand = 0.1f;    // handlebar error a rider lets pass without a key
+constexpr float kSpeedBand = 2.0f;    // m/s over the wanted speed before braking
+constexpr float kLostLine = 15.0f;    // m off the segment at which the rider looks for the line again
+constexpr float kPi = 3.14159265f;
+
+float flatLength(glm::vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+float segmentDistance(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
+  glm::vec3 d = b - a;
+  float len2 = glm::dot(d, d);
+  float t = len2 > 1e-6f ? std::clamp(glm::dot(p - a, d) / len2, 0.0f, 1.0f) : 0.0f;
+  return glm::length(p - (a + d * t));
+}
+
+}  // namespace
+
+Autopilot::Autopilot(AutopilotSettings settings) : settings_(settings), random_(settings.seed) {
+  settings_.noise = std::clamp(settings_.noise, 0.0f, 1.0f);
+}
+
+void Autopilot::readCourse(const sky::GameObject& course) {
+  points_.clear();
+  loops_.clear();
+  for (int i = 0;; ++i) {
+    sky::GameObject* w = course.findChild("Layout/Waypoints/W" + std::to_string(i));
+    if (!w) break;
+    points_.push_back(w->transform().position());
+  }
+  if (sky::GameObject* layout = course.findChild("Layout"))
+    for (sky::GameObject* c : layout->children()) {
+      auto* mesh = c->getComponent<sky::MeshCollider>();
+      if (c->name.rfind("Loop", 0) != 0 || !mesh || mesh->params.empty()) continue;
+      loops_.push_back({c->transform().position(), c->transform().forward(), mesh->params[0]});
+    }
+  next_ = 1;
+}
+
+void Autopilot::setSteerRamp(float sensitivity, float gravity, float response) {
+  rampUp_ = std::max(sensitivity, 1e-3f);
+  rampBack_ = std::max(gravity, 1e-3f);
+  rampPower_ = std::max(response, 1e-3f);
+}
+
+float Autopilot::predictedSteer(float now) const {
+  // Walk the handlebar forward through the keys already on their way, to the moment the
+  // decision being made now takes effect.
+  float level = std::copysign(std::pow(std::abs(now), 1.0f / rampPower_), now);
+  auto run = [&](const RiderKeys& k, double seconds) {
+    if (seconds <= 0.0) return;
+    float dir = (k.right ? 1.0f : 0.0f) - (k.left ? 1.0f : 0.0f);
+    if (dir != 0.0f) {
+      if (level * dir < 0.0f) level = 0.0f;
+      level = std::clamp(level + dir * rampUp_ * static_cast<float>(seconds), -1.0f, 1.0f);
+    } else {
+      float step = rampBack_ * static_cast<float>(seconds);
+      level = std::abs(level) <= step ? 0.0f : level - std::copysign(step, level);
+    }
+  };
+  const double until = std::max(lastDue_, clock_ + settings_.reactionDelay);
+  double at = clock_;
+  RiderKeys held = keys_;
+  for (const Pending& p : pending_) {
+    run(held, std::min(p.due, until) - at);
+    at = std::max(at, std::min(p.due, until));
+    held = p.keys;
+  }
+  run(held, until - at);
+  return std::copysign(std::pow(std::abs(level), rampPower_), level);
+}
+
+bool Autopilot::onLoop(glm::vec3 p) const {
+  for (const Loop& l : loops_)
+    if (glm::length(p - l.entry) < 3.0f * l.radius) return true;
+  return false;
+}
+
+void Autopilot::releaseAll() {
+  pending_.clear();
+  decided_ = keys_ = RiderKeys{};
+  lastDue_ = clock_;
+}
+
+void Autopilot::feed(sky::Input& input, const RiderKeys& keys, RiderKeys& held) {
+  auto one = [&](bool want, bool& have, const char* name) {
+    if (want == have) return;
+    have = want;
+    if (want) input.keyDown(name);
+    else input.keyUp(name);
+  };
+  one(keys.throttle, held.throttle, "Up");
+  one(keys.brake, held.brake, "Down");
+  one(keys.left, held.left, "Left");
+  one(keys.right, held.right, "Right");
+  one(keys.nitro, held.nitro, "LeftShift");
+  one(keys.handbrake, held.handbrake, "Space");
+}
+
+const RiderKeys& Autopilot::update(const bike::BikeControl& bike, float dt) {
+  clock_ += dt;
+  if (clock_ >= nextDecision_) {
+    nextDecision_ = clock_ + settings_.decisionInterval;
+    decided_ = withError(decide(bike));
+    // A late press is never overtaken by the next decision: keys change in decision order.
+    float late = settings_.noise * 0.25f * chance();
+    lastDue_ = std::max(lastDue_, clock_ + settings_.reactionDelay + late);
+    pending_.push_back({lastDue_, decided_});
+  }
+  while (!pending_.empty() && pending_.front().due <= clock_) {
+    keys_ = pending_.front().keys;
+    pending_.pop_front();
+  }
+  return keys_;
+}
+
+float Autopilot::chance() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random_); }
+
+RiderKeys Autopilot::withError(RiderKeys wanted) {
+  if (settings_.noise <= 0.0f) return wanted;
+  auto err = [&](bool want, bool had) {
+    if (want && !had && chance() < 0.3f * settings_.noise) return false;  // a missed press
+    if (!want && had && chance() < 0.5f * settings_.noise) return true;   // held a little too long
+    return want;
+  };
+  RiderKeys k;
+  k.throttle = err(wanted.throttle, decided_.throttle);
+  k.brake = err(wanted.brake, decided_.brake);
+  k.left = err(wanted.left, decided_.left);
+  k.right = err(wanted.right, decided_.right);
+  k.nitro = err(wanted.nitro, decided_.nitro);
+  k.handbrake = err(wanted.handbrake, decided_.handbrake);
+  if (k.left && k.right) k.left = k.right = false;
+  if (k.throttle && k.brake) k.brake = false;
+  return k;
+}
+
+void Autopilot::findSegment(glm::vec3 p) {
+  if (points_.size() < 2) return;
+  next_ = std::clamp<size_t>(next_, 1, points_.size() - 1);
+  // Put back at a checkpoint (or thrown off the line): take the nearest segment again.
+  if (segmentDistance(p, points_[next_ - 1], points_[next_]) > kLostLine) {
+    float best = 1e30f;
+    for (size_t i = 1; i < points_.size(); ++i) {
+      float d = segmentDistance(p, points_[i - 1], points_[i]);
+      if (d < best) best = d, next_ = i;
+    }
+  }
+  // Past a waypoint once beyond the plane through it across its segment.
+  while (next_ < points_.size()) {
+    glm::vec3 gap = points_[next_] - p;
+    if (flatLength(gap) < 3.0f) {
+      ++next_;
+      continue;
+    }
+    if (glm::dot(p - points_[next_], points_[next_] - points_[next_ - 1]) < 0.0f) break;
+    ++next_;
+  }
+}
+
+glm::vec3 Autopilot::pointAhead(glm::vec3 p, float ahead) const {
+  glm::vec3 a = points_[next_ - 1], b = points_[next_];
+  glm::vec3 d = b - a;
+  float len = std::max(1e-3f, flatLength(d));
+  float t = std::clamp(((p.x - a.x) * d.x + (p.z - a.z) * d.z) / (len * len), 0.0f, 1.0f);
+  float left = ahead + t * len;
+  for (size_t i = next_; i < points_.size(); ++i) {
+    glm::vec3 u = points_[i - 1], v = points_[i];
+    float l = flatLength(v - u);
+    if (left <= l || i + 1 == points_.size()) return u + (v - u) * std::min(1.0f, left / std::max(l, 1e-3f));
+    left -= l;
+  }
+  return points_.back();
+}
+
+float Autopilot::safeSpeed(glm::vec3 p) const {
+  float best = kCruise;
+  float along = -flatLength(points_[next_ - 1] - p);
+  for (size_t i = next_; i + 1 < points_.size() && along < kLookAhead; ++i) {
+    glm::vec2 a(points_[i].x - points_[i - 1].x, points_[i].z - points_[i - 1].z);
+    glm::vec2 b(points_[i + 1].x - points_[i].x, points_[i + 1].z - points_[i].z);
+    float la = glm::length(a), lb = glm::length(b);
+    along += la;
+    if (la < 1e-3f || lb < 1e-3f) continue;
+    float turn = std::acos(std::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f));
+    if (turn < 0.02f) continue;
+    float radius = 0.5f * (la + lb) / turn;
+    float corner = std::sqrt(kCornerGrip * radius);
+    best = std::min(best, std::sqrt(corner * corner + 2.0f * kEasing * std::max(0.0f, along)));
+  }
+  for (const Loop& l : loops_) {
+    float a = glm::dot(p - l.entry, l.forward);
+    if (a > -kLoopRunIn && a < 2.0f * l.radius) best = std::min(best, std::sqrt(kLoopEntry * 9.81f * l.radius));
+  }
+  return best;
+}
+
+Autopilot::Aim Autopilot::aim(const bike::BikeControl& bike) {
+  Aim out{0.0f, kCruise};
+  const sky::Transform& t = bike.transform();
+  const glm::vec3 p = t.position();
+  const float v = bike.speed / kSpeedUnit;
+  if (points_.size() >= 2) {
+    findSegment(p);
+    if (next_ < points_.size()) {
+      // Pure pursuit: aim at a point on the line a little ahead (further at speed), so the line
+      // is followed, not cut.
+      glm::vec3 to = pointAhead(p, std::max(6.0f, 0.5f * v)) - p;
+      glm::vec3 fwd = t.forward();
+      float d = std::atan2(to.x, to.z) - std::atan2(fwd.x, fwd.z);
+      while (d > kPi) d -= 2.0f * kPi;
+      while (d < -kPi) d += 2.0f * kPi;
+      out.steer = std::clamp(d * kSteerGain, -1.0f, 1.0f);
+      out.speed = safeSpeed(p);
+    }
+  }
+  // Upside down in a loop, or climbing its wall, the line is the loop's own.
+  if (t.up().y < 0.8f) out.steer = 0.0f;
+  return out;
+}
+
+RiderKeys Autopilot::decide(const bike::BikeControl& bike) {
+  RiderKeys k;
+  const float v = bike.speed / kSpeedUnit;
+  const Aim a = aim(bike);
+  const float steer = a.steer, wanted = a.speed;
+  // Keys against the handlebar as it is now: push towards the wanted lock, let go to come back
+  // (coming back towards centre is a release; the opposite key only to cross it).
+  const float have = predictedSteer(bike.steer);
+  if (steer > have + kSteerBand) k.right = steer > 0.0f;
+  else if (steer < have - kSteerBand) k.left = steer < 0.0f;
+  if (v < wanted - 1.0f) k.throttle = true;
+  else if (v > wanted + kSpeedBand) k.brake = true;
+  return k;
+}
+
+}  // namespace game

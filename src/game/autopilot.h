@@ -1,0 +1,104 @@
+#pragma once
+// A rider that plays a level with a keyboard player's keys: every decision interval it
+// looks at the course ahead of the bike (the waypoint line, the loops) and picks which digital
+// keys to hold; the keys change a reaction time later. Optional human error (late and missed
+// presses, keys held a little too long) is drawn from a seeded generator, so a run repeats.
+// The demo run (--autopilot) and the main menu's backdrop ride with it.
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace sky {
+class GameObject;
+class Input;
+}  // namespace sky
+
+namespace bike {
+class BikeControl;
+}
+
+namespace game {
+
+/// The digital keys a keyboard rider holds.
+struct RiderKeys {
+  bool throttle = false, brake = false, left = false, right = false, nitro = false, handbrake = false;
+  bool operator==(const RiderKeys&) const = default;
+};
+
+struct AutopilotSettings {
+  float decisionInterval = 0.1f;  ///< s of game time between two looks at the course
+  float reactionDelay = 0.15f;    ///< s from a decision to the keys changing
+  float noise = 0.0f;             ///< human error, 0 (none) .. 1 (clumsy)
+  std::uint32_t seed = 1;         ///< seeds the human error
+};
+
+class Autopilot {
+ public:
+  explicit Autopilot(AutopilotSettings settings = {});
+
+  /// Reads the line to ride from a built course: its Layout/Waypoints/W0, W1, ... and the loop
+  /// pieces of its Layout (a loop is ridden at its own entry speed).
+  void readCourse(const sky::GameObject& course);
+  /// What the rider wants now from the line ahead: handlebar (-1..1, from pure pursuit of a
+  /// point ahead on the line) and speed (m/s, what the bends and loops ahead allow). Also moves
+  /// the rider's place along the line. Analogue riders (tests) use it directly.
+  struct Aim {
+    float steer = 0.0f;
+    float speed = 0.0f;
+  };
+  Aim aim(const bike::BikeControl& bike);
+  /// `p` lies within one of the course's loop pieces (so being upside down there is riding it).
+  bool onLoop(glm::vec3 p) const;
+  /// Waypoints passed so far.
+  size_t waypointsPassed() const { return next_ > 0 ? next_ - 1 : 0; }
+  /// Advances `dt` s of game time and returns the keys held from now on.
+  const RiderKeys& update(const bike::BikeControl& bike, float dt);
+  const RiderKeys& keys() const { return keys_; }
+  /// Forgets pending presses and lets go of everything (the bike was put back on the course).
+  void releaseAll();
+
+  /// Holds or releases `keys` on `input` as a keyboard would, changing only what differs
+  /// from `held` (which is updated).
+  static void feed(sky::Input& input, const RiderKeys& keys, RiderKeys& held);
+
+  size_t waypointCount() const { return points_.size(); }
+  /// How the steering keys move the handlebar (the input's "Horizontal" ramp); the rider counts
+  /// on it to know where the keys already pressed will have taken the bars when the next
+  /// decision lands.
+  void setSteerRamp(float sensitivity, float gravity, float response);
+
+ private:
+  struct Loop {
+    glm::vec3 entry{0}, forward{0, 0, 1};
+    float radius = 8.0f;
+  };
+  struct Pending {
+    double due = 0.0;
+    RiderKeys keys;
+  };
+  RiderKeys decide(const bike::BikeControl& bike);
+  RiderKeys withError(RiderKeys wanted);
+  void findSegment(glm::vec3 p);
+  glm::vec3 pointAhead(glm::vec3 p, float ahead) const;
+  float safeSpeed(glm::vec3 p) const;
+  float chance();
+  float predictedSteer(float now) const;
+
+  AutopilotSettings settings_;
+  std::vector<glm::vec3> points_;
+  std::vector<Loop> loops_;
+  size_t next_ = 1;           // index of the waypoint being ridden towards
+  double clock_ = 0.0;        // s of game time seen
+  double nextDecision_ = 0.0;
+  double lastDue_ = 0.0;
+  RiderKeys decided_;         // the last decision, after human error
+  RiderKeys keys_;            // what is held now
+  std::deque<Pending> pending_;
+  std::mt19937 random_;
+  float rampUp_ = 2.0f, rampBack_ = 4.0f, rampPower_ = 1.5f;
+};
+
+}  // namespace game
