@@ -80,6 +80,23 @@ TEST(ParticleSimulator, AHugeRateFillsThePoolAndReturns) {
   EXPECT_EQ(sim.liveCount(), sim.maxPerSystem);
 }
 
+TEST(MeshData, ClosedOnlyWhenEveryEdgeIsSharedBackToBack) {
+  sky::MeshData open = sky::makeBox({1, 1, 1});
+  open.indices.resize(open.indices.size() - 3);  // one triangle missing: a hole
+  sky::MeshData flipped = sky::makeBox({1, 1, 1});
+  std::swap(flipped.indices[1], flipped.indices[2]);  // one triangle wound the wrong way
+  sky::MeshData twoBoxes = sky::makeBox({1, 1, 1});
+  twoBoxes.append(sky::makeBox({1, 1, 1}));  // the same edges used four times
+  sky::MeshData sheet;
+  sheet.positions = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
+  sheet.indices = {0, 1, 2, 0, 2, 3};
+  const std::pair<const char*, const sky::MeshData*> cases[] = {{"hole", &open}, {"flipped", &flipped},
+                                                                 {"doubled", &twoBoxes}, {"sheet", &sheet}};
+  EXPECT_TRUE(sky::makeBox({1, 2, 3}).isClosed());  // split normals: corners are joined by position
+  EXPECT_TRUE(sky::makeSphere(1, 12).isClosed());    // collapsed pole triangles, a seam off by rounding
+  for (auto [name, mesh] : cases) EXPECT_FALSE(mesh->isClosed()) << name;
+}
+
 TEST(MeshLibrary, CachesPerNameAndParams) {
   sky::MeshLibrary lib;
   int builds = 0;

@@ -134,6 +134,10 @@ std::vector<PictureCase> cases() {
         {"blue block", 640, 340, 40, 40, {0x10, 0x38, 0x90}, 60},
         {"sky", 640, 40, 300, 30, {0x70, 0x9a, 0xd8}, 50, 500}},
        {{"block's shadow on the ground", 560, 385, 900, 600}, {"ball's shaded side", 520, 335, 470, 280}}},
+      // Past the frames a caster must stand still to go into the cached shadow map: it still
+      // throws its shadow from there.
+      {"lit_scene_cached_shadow", lit.c_str(), "scenes/lit.json", "frames 60\n", {},
+       {{"block's shadow on the ground", 560, 385, 900, 600}}},
       {"course", course.c_str(), "scenes/course.json", "frames 20\n",
        {{"red container", 1150, 380, 60, 60, {0xa0, 0x20, 0x20}, 50},
         {"yellow truck", 480, 240, 60, 20, {0xb0, 0x80, 0x10}, 50},

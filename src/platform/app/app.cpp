@@ -88,6 +88,9 @@ void parseOptions(CLI::App& cli, AppOptions& o) {
   cli.add_option("--screenshot", o.screenshotFile, "Write a PNG of the last frame")->type_name("FILE");
   cli.add_option("--bench-frames", o.benchFrames, "Ride a level for N frames (N >= 1) and print frame timings")
       ->type_name("N");
+  cli.add_option("--render-scale", o.renderScale, "3D render scale for this run: auto, 100, 75 or 50 (percent)")
+      ->type_name("MODE")
+      ->check(CLI::IsMember({"auto", "100", "75", "50"}));
   cli.add_flag("--windowed", o.windowed, "Start in a window (the default)");
   cli.add_flag("--fullscreen", o.fullscreen, "Start full screen");
   cli.add_option("--size", o.size, "Window size in pixels (default: 1280x720)")->type_name("WxH");

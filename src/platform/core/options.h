@@ -11,7 +11,7 @@ inline constexpr const char* kOptionWindowKey = "options.window";
 /// Last windowed client size (px, ints), restored on the next start unless --size is given.
 inline constexpr const char* kOptionWindowWidthKey = "options.windowWidth";
 inline constexpr const char* kOptionWindowHeightKey = "options.windowHeight";
-/// "auto" (the first-start probe's choice), "100", "75" or "50" (percent of the window, string).
+/// "auto" (the scale follows the frame time), "100", "75" or "50" (percent of the window, string).
 inline constexpr const char* kOptionRenderScaleKey = "options.renderScale";
 /// Master volume, 0..100 percent (int); absent = 100.
 inline constexpr const char* kOptionMasterVolumeKey = "options.masterVolume";

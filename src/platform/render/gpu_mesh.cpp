@@ -56,6 +56,8 @@ void GpuMesh::upload(const MeshData& mesh, bool dynamic) {
                  mesh.indices.data(), usage);
     indexCount_ = static_cast<GLsizei>(mesh.indices.size() / 3 * 3);
   }
+  // Dynamic meshes change too often to pay for the edge check.
+  closed_ = clean && !dynamic && mesh.isClosed();
   if (!dynamic) staging_ = {};
   glBindVertexArray(0);
 }

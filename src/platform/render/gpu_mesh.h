@@ -31,12 +31,15 @@ class GpuMesh {
   /// Object-space bounding sphere, for culling.
   glm::vec3 center() const { return center_; }
   float radius() const { return radius_; }
+  /// The uploaded surface encloses a volume (MeshData::isClosed); known for static uploads only.
+  bool closed() const { return closed_; }
 
  private:
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
   GLsizei indexCount_ = 0;
   glm::vec3 center_{0};
   float radius_ = 0;
+  bool closed_ = false;
   std::vector<GpuVertex> staging_;  // kept so dynamic re-uploads reuse its capacity
 };
 

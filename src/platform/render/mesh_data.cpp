@@ -1,5 +1,7 @@
 #include "platform/render/mesh_data.h"
 
+#include <unordered_map>
+
 #include <fmt/format.h>
 
 namespace sky {
@@ -53,6 +55,36 @@ std::string MeshData::validate() const {
   for (size_t i = 0; i < indices.size(); ++i)
     if (indices[i] >= n) return fmt::format("index {} at {} is past {} positions", indices[i], i, n);
   return {};
+}
+
+bool MeshData::isClosed() const {
+  if (indices.empty() || !validate().empty()) return false;
+  // One id per position, to a tenth of a millimetre: a seam built from sin(2π) lands a rounding
+  // error away from where it started.
+  constexpr float kWeld = 1e-4f;  // m
+  struct CellHash {
+    size_t operator()(const glm::i64vec3& c) const {
+      return size_t(uint64_t(c.x) * 0x9E3779B97F4A7C15ull ^ uint64_t(c.y) * 0xC2B2AE3D27D4EB4Full ^ uint64_t(c.z));
+    }
+  };
+  std::unordered_map<glm::i64vec3, uint32_t, CellHash> ids(positions.size() * 2);
+  std::vector<uint32_t> id(positions.size());
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const glm::i64vec3 cell(glm::round(glm::dvec3(positions[i]) / double(kWeld)));
+    id[i] = ids.emplace(cell, uint32_t(ids.size())).first->second;
+  }
+  // Directed edges: each must appear once, and its reverse once.
+  std::unordered_map<uint64_t, int> edges(indices.size() * 2);
+  for (size_t t = 0; t < indices.size(); t += 3) {
+    const uint32_t v[3] = {id[indices[t]], id[indices[t + 1]], id[indices[t + 2]]};
+    if (v[0] == v[1] || v[1] == v[2] || v[2] == v[0]) continue;  // collapsed (a sphere's poles): no area
+    for (int e = 0; e < 3; ++e)
+      if (++edges[uint64_t(v[e]) << 32 | v[(e + 1) % 3]] > 1) return false;
+  }
+  if (edges.empty()) return false;
+  for (const auto& [e, n] : edges)
+    if (!edges.count(e << 32 | e >> 32)) return false;
+  return true;
 }
 
 }  // namespace sky

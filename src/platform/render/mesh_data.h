@@ -25,6 +25,10 @@ struct MeshData {
   void computeNormals();
   /// Empty if valid, else a message naming the first inconsistency.
   std::string validate() const;
+  /// True when the surface encloses a volume: every edge (vertices joined by position, so split
+  /// normals still count) bounds exactly two triangles running it in opposite directions. Such a
+  /// mesh can skip the faces turned away from a viewer without opening a hole.
+  bool isClosed() const;
 };
 
 }  // namespace sky

@@ -24,6 +24,8 @@ constexpr int kSkyGrid = 16;                  // sky gradient vertices a screen 
 constexpr int kMaxParticles = 4096;           // drawn per frame, all systems together
 constexpr int kFloatsPerParticleVertex = 10;  // centre xyz, colour rgba, corner xy + half size
 constexpr float kShadowDepthRange = 120.0f;   // m of sun-side depth the shadow box spans
+constexpr int kStillFrames = 30;              // frames unmoved before a caster counts as still
+constexpr int kDirtyPadTexels = 2;            // margin round a moving caster's patch of the map
 constexpr float kSkyAmbient = 0.42f;          // share of the horizon colour lighting faces that look up
 const glm::vec3 kGroundBounce{0.26f, 0.24f, 0.21f};  // light bounced up from the ground (linear RGB)
 
@@ -38,6 +40,43 @@ void setMat4(GlProgram& p, const char* name, const glm::mat4& m) {
   glUniformMatrix4fv(p.uniform(name), 1, GL_FALSE, glm::value_ptr(m));
 }
 
+bool makeDepthTarget(int size, GLuint& texture, GLuint& fbo) {
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+  // A colour-less framebuffer is complete in GL 3.3 and ES 3.0 once draw buffers are off.
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete;
+}
+
+void copyDepth(GLuint from, GLuint to, glm::ivec4 r) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+  glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
+// An order-free mix of the casters in the cached map: the sort by distance changes every frame.
+uint64_t casterHash(const void* key) {
+  uint64_t x = reinterpret_cast<uintptr_t>(key);
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdull;
+  x ^= x >> 33;
+  return x;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(MeshLibrary& meshes, TextureLibrary& textures, MaterialLibrary& materials)
@@ -46,6 +85,8 @@ SceneRenderer::SceneRenderer(MeshLibrary& meshes, TextureLibrary& textures, Mate
 SceneRenderer::~SceneRenderer() {
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  if (staticFbo_) glDeleteFramebuffers(1, &staticFbo_);
+  if (staticTexture_) glDeleteTextures(1, &staticTexture_);
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
   if (skyIbo_) glDeleteBuffers(1, &skyIbo_);
@@ -87,28 +128,11 @@ bool SceneRenderer::init(std::string& error) {
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
   glBindVertexArray(0);
 
-  glGenTextures(1, &shadowTexture_);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings.shadowMapSize, settings.shadowMapSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-  // A colour-less framebuffer is complete in GL 3.3 and ES 3.0 once draw buffers are off.
-  GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (!makeDepthTarget(settings.shadowMapSize, shadowTexture_, shadowFbo_) ||
+      !makeDepthTarget(settings.shadowMapSize, staticTexture_, staticFbo_)) {
     error = "shadow map framebuffer is incomplete";
     return false;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   // Particles: one quad (4 vertices, 6 indices) each, indices fixed once.
   glGenVertexArrays(1, &particleVao_);
@@ -164,7 +188,7 @@ GlTexture* SceneRenderer::texture(const std::string& name) {
   return out;
 }
 
-const SceneRenderer::Resolved& SceneRenderer::resolve(const MeshRenderer& r) {
+SceneRenderer::Resolved& SceneRenderer::resolve(const MeshRenderer& r) {
   Resolved& e = resolved_[&r];
   if (!e.mat || e.mesh != r.mesh || e.params != r.params) {
     e.mesh = r.mesh;
@@ -215,6 +239,7 @@ void SceneRenderer::forgetSceneCaches(Engine& engine) {
   resolved_.clear();
   dynamic_.clear();
   particles_.clear();
+  staticValid_ = false;
 }
 
 void SceneRenderer::collect(Engine& engine, float alpha, const glm::mat4& viewProjection, glm::vec3 eye, int mask) {
@@ -226,16 +251,23 @@ void SceneRenderer::collect(Engine& engine, float alpha, const glm::mat4& viewPr
       if (!o->activeInHierarchy() || !((mask >> (o->layer & 31)) & 1)) continue;
       auto* r = o->getComponent<MeshRenderer>();
       if (!r || !r->enabled()) continue;
-      const Resolved& res = resolve(*r);
+      Resolved& res = resolve(*r);
       GpuMesh* mesh = res.gpu;
-      if (auto* p = o->getComponent<ProceduralMesh>(); p && p->enabled()) mesh = dynamicMesh(*p);
+      bool procedural = false;
+      if (auto* p = o->getComponent<ProceduralMesh>(); p && p->enabled()) {
+        mesh = dynamicMesh(*p);
+        procedural = true;  // its shape may change any frame
+      }
       if (!mesh || !mesh->indexCount()) continue;
       const glm::mat4 model = drawMatrix(*o, alpha);
+      res.stillFrames = model == res.lastModel ? std::min(res.stillFrames + 1, kStillFrames) : 0;
+      res.lastModel = model;
+      const bool moving = procedural || res.stillFrames < kStillFrames;
       const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->center(), 1));
       const float radius = mesh->radius() * maxScale(model);
       const bool shadows = r->castShadows && res.mat->castShadows && res.mat->blend == BlendMode::Opaque;
-      DrawItem item{mesh, res.mat, res.texture, model, r->color, glm::length(centre - eye), shadows,
-                    lightsReaching(centre, radius)};
+      DrawItem item{mesh,    res.mat, res.texture, model, r->color, glm::length(centre - eye), shadows,
+                    moving, lightsReaching(centre, radius), &res};
       // Shadow casters just outside the view can still throw shadows into it.
       const bool visible = frustum.intersectsSphere(centre, radius);
       if (!visible) {
@@ -283,28 +315,77 @@ void SceneRenderer::collectLights(Engine& engine, glm::vec3 eye) {
   if (lights_.size() > size_t(shaders::kMaxLights)) lights_.resize(shaders::kMaxLights);
 }
 
-void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, settings.shadowMapSize, settings.shadowMapSize);
-  glClear(GL_DEPTH_BUFFER_BIT);
+void SceneRenderer::drawCaster(const DrawItem& d, bool& culling) {
+  // A closed caster's far side lies behind its near side from the sun: skipping it changes no
+  // depth that matters. Thin sheets and open meshes keep both sides.
+  const bool cull = settings.cullClosedCasters && d.mesh->closed();
+  if (cull != culling) {
+    culling = cull;
+    if (cull) glEnable(GL_CULL_FACE);
+    else glDisable(GL_CULL_FACE);
+  }
+  setMat4(shadow_, "uModel", d.model);
+  d.mesh->draw();
+  stats_.shadowTriangles += d.mesh->indexCount() / 3;
+}
+
+void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection, float texelsPerMetre) {
+  const int size = settings.shadowMapSize;
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, size, size);
   glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);  // thin sheets and open meshes cast too
+  glDisable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // the same handedness as the camera pass
+  bool culling = false;
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   shadow_.use();
   setMat4(shadow_, "uViewProjection", lightViewProjection);
   const Frustum box(lightViewProjection);
-  for (const DrawItem& d : opaque_) {
-    if (!d.shadows) continue;
+  auto inBox = [&](const DrawItem& d) {
     const glm::vec3 c = glm::vec3(d.model * glm::vec4(d.mesh->center(), 1));
-    if (!box.intersectsSphere(c, d.mesh->radius() * maxScale(d.model))) continue;
-    setMat4(shadow_, "uModel", d.model);
-    d.mesh->draw();
-    stats_.shadowTriangles += d.mesh->indexCount() / 3;
+    return d.shadows && box.intersectsSphere(c, d.mesh->radius() * maxScale(d.model));
+  };
+  const bool cache = settings.cacheStaticShadows;
+  if (cache) {
+    uint64_t key = 0, count = 0;
+    for (const DrawItem& d : opaque_)
+      if (!d.moving && inBox(d)) key += casterHash(d.key), ++count;
+    key ^= count * 0x9E3779B97F4A7C15ull;
+    if (!staticValid_ || key != staticKey_ || lightViewProjection != staticBox_) {
+      glBindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      for (const DrawItem& d : opaque_)
+        if (!d.moving && inBox(d)) drawCaster(d, culling);
+      copyDepth(staticFbo_, shadowFbo_, {0, 0, size, size});
+      staticValid_ = true;
+      staticKey_ = key;
+      staticBox_ = lightViewProjection;
+    } else if (shadowDirty_.z > shadowDirty_.x && shadowDirty_.w > shadowDirty_.y) {
+      copyDepth(staticFbo_, shadowFbo_, shadowDirty_);  // wipe last frame's moving casters
+    }
+    shadowDirty_ = glm::ivec4(size, size, 0, 0);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  if (!cache) glClear(GL_DEPTH_BUFFER_BIT);
+  for (const DrawItem& d : opaque_) {
+    if ((cache && !d.moving) || !inBox(d)) continue;
+    drawCaster(d, culling);
+    if (!cache) continue;
+    // The patch of the map it covers, so the next frame restores only that much.
+    const glm::vec3 c = glm::vec3(lightViewProjection * d.model * glm::vec4(d.mesh->center(), 1));
+    const glm::vec2 at = (glm::vec2(c) * 0.5f + 0.5f) * float(size);
+    const float reach = d.mesh->radius() * maxScale(d.model) * texelsPerMetre + kDirtyPadTexels;
+    const glm::ivec2 lo = glm::clamp(glm::ivec2(glm::floor(at - reach)), glm::ivec2(0), glm::ivec2(size));
+    const glm::ivec2 hi = glm::clamp(glm::ivec2(glm::ceil(at + reach)), glm::ivec2(0), glm::ivec2(size));
+    shadowDirty_ = glm::ivec4(glm::min(glm::ivec2(shadowDirty_), lo), glm::max(glm::ivec2(shadowDirty_.z, shadowDirty_.w), hi));
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
 }
 
 void SceneRenderer::drawSky(const glm::mat4& viewProjection, glm::vec3 eye, const Camera& camera) {
@@ -491,18 +572,22 @@ void SceneRenderer::render(Engine& engine, float alpha, unsigned framebuffer, gl
   if (shadowOn_) {
     // A box around the bike (ahead of the camera), snapped to whole texels so edges don't crawl.
     const glm::vec3 focus = eye + forward * settings.shadowFocusDistance;
-    const float r = settings.shadowRadius;
+    // A cached map is kept while the box stands still, so it moves in coarse steps and grows by
+    // half a step to keep the bike's surroundings inside.
+    const bool cache = settings.cacheStaticShadows;
+    const float r = settings.shadowRadius + (cache ? 0.5f * settings.shadowSnap : 0.0f);
     const glm::vec3 sunUp = std::abs(sunDirection_.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     // The sun's view through the world origin: its rotation alone, so the box can slide in whole texels.
     const glm::mat4 lightView = glm::lookAtLH(sunDirection_, glm::vec3(0), sunUp);
     const float texel = 2 * r / settings.shadowMapSize;
+    const float step = cache ? std::max(1.0f, std::round(settings.shadowSnap / texel)) * texel : texel;
     const glm::vec3 f = glm::vec3(lightView * glm::vec4(focus, 1));
-    const glm::vec2 c{std::round(f.x / texel) * texel, std::round(f.y / texel) * texel};
+    const glm::vec3 c = cache ? glm::round(f / step) * step : glm::vec3(glm::round(glm::vec2(f) / step) * step, f.z);
     // Looking from the sun, view z grows away from it; the box spans the focus depth both ways.
     const float half = kShadowDepthRange * 0.5f;
-    const glm::mat4 lightProjection = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, f.z - half, f.z + half);
+    const glm::mat4 lightProjection = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - half, c.z + half);
     const glm::mat4 lightViewProjection = lightProjection * lightView;
-    shadowPass(lightViewProjection);
+    shadowPass(lightViewProjection, settings.shadowMapSize / (2 * r));
     const glm::mat4 toTexture = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
     shadowMatrix_ = toTexture * lightViewProjection;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

@@ -40,6 +40,13 @@ struct SceneRenderSettings {
   int shadowMapSize = 1024;          ///< shadow map texels a side
   float shadowFocusDistance = 6.0f;  ///< shadow box centre ahead of the main camera (m): the bike
   float shadowRadius = 22.0f;        ///< half size of the shadowed box around that point (m)
+  /// Keep still casters in a cached map, redrawn only when the shadow box moves or they change;
+  /// moving ones are drawn over it each frame.
+  bool cacheStaticShadows = true;
+  float shadowSnap = 4.0f;           ///< step the cached shadow box moves in (m); the box grows by half
+  /// Closed casters draw only their faces towards the sun. Off: paired runs showed no gain at two
+  /// threads (the shadow map's pixels, not its triangles, are what it costs).
+  bool cullClosedCasters = false;
   float fogReach = 0.9f;             ///< fraction of the camera's far clip where fog is near full
   glm::vec3 zenith{0.16f, 0.32f, 0.68f};     ///< sky colour straight up (linear RGB)
   glm::vec3 groundColor{0.36f, 0.38f, 0.33f};  ///< colour below the horizon (linear RGB)
@@ -63,6 +70,8 @@ class SceneRenderer {
     GpuMesh* gpu = nullptr;
     const Material* mat = nullptr;
     GlTexture* texture = nullptr;
+    glm::mat4 lastModel{0};  // where it was drawn last frame
+    int stillFrames = 0;     // frames in a row it has not moved (capped)
   };
   struct Dynamic {  // a ProceduralMesh's upload
     Ref<ProceduralMesh> owner;
@@ -77,7 +86,9 @@ class SceneRenderer {
     glm::vec4 tint;
     float distance;   // to the camera (m), for blended order
     bool shadows;
+    bool moving;      // moved lately: drawn over the cached shadow map each frame
     uint8_t lights;   // bit i: lights_[i] reaches it
+    const void* key;  // identifies the caster across frames
   };
   struct LightItem {
     glm::vec4 position, color, spot;
@@ -86,11 +97,12 @@ class SceneRenderer {
 
   Camera* mainCamera(Engine& engine) const;
   void collect(Engine& engine, float alpha, const glm::mat4& viewProjection, glm::vec3 eye, int mask);
-  const Resolved& resolve(const MeshRenderer& r);
+  Resolved& resolve(const MeshRenderer& r);
   GpuMesh* dynamicMesh(ProceduralMesh& p);
   GlTexture* texture(const std::string& name);
   void collectLights(Engine& engine, glm::vec3 eye);
-  void shadowPass(const glm::mat4& lightViewProjection);
+  void shadowPass(const glm::mat4& lightViewProjection, float texelsPerMetre);
+  void drawCaster(const DrawItem& d, bool& culling);
   void drawSky(const glm::mat4& viewProjection, glm::vec3 eye, const Camera& camera);
   void setFrameUniforms(GlProgram& p, const glm::mat4& viewProjection, glm::vec3 eye);
   void drawSurfaces(bool blended, const glm::mat4& viewProjection, glm::vec3 eye);
@@ -105,6 +117,11 @@ class SceneRenderer {
   GlProgram shadow_, sky_, particle_;
   GlTexture white_;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+  GLuint staticFbo_ = 0, staticTexture_ = 0;  // still casters only, copied into the map above
+  bool staticValid_ = false;
+  glm::mat4 staticBox_{0};       // light view-projection the cached map was drawn with
+  uint64_t staticKey_ = 0;       // which casters it holds
+  glm::ivec4 shadowDirty_{0};    // texels moving casters covered last frame: x0, y0, x1, y1
   GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
   GLsizei skyIndexCount_ = 0;
   GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;

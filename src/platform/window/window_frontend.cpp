@@ -14,6 +14,7 @@
 #include "platform/core/options.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/png_io.h"
+#include "platform/render/render_scale.h"
 #include "platform/render/renderer.h"
 #include "platform/window/frame_stats.h"
 #include "platform/window/sdl_input.h"
@@ -26,16 +27,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr float kFirstFrameSeconds = 1.0f / 60.0f;  // before any frame has been timed
-constexpr double kFrameBudgetMs = 1000.0 / 60.0;    // one frame at 60 Hz
-constexpr int kScaleProbeFrames = 45;               // frames timed on first start, after a warm-up
-constexpr int kScaleProbeWarmup = 15;               // frames skipped (scene load, shader compile)
+constexpr float kBenchFrameSeconds = 1.0f / 60.0f;  // fixed, so every machine draws the same frames
 
 class WindowFrontend final : public Frontend {
  public:
   WindowFrontend(std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer, const AppOptions& o)
       : window_(std::move(window)), renderer_(std::move(renderer)), benchFrames_(o.benchFrames) {
-    // Scripted and benchmark runs keep a stored scale but never measure, so they repeat.
-    probeScale_ = o.benchFrames < 0 && o.frames < 0 && o.script.empty();
+    // Scripted and --frames runs draw at full scale unless told otherwise, so their pictures repeat.
+    scalePinned_ = !o.script.empty() || o.frames >= 0;
+    int mode = scalePinned_ ? 100 : RenderScaleController::kAuto;
+    if (auto pinned = parseRenderScale(o.renderScale)) {
+      mode = *pinned;
+      scalePinned_ = true;
+    }
+    scale_.setMode(mode);
     waitForGpu_ = o.benchFrames > 0 || window_->driver() == "offscreen";
     if (benchFrames_ > 0) frameMs_.reserve(size_t(benchFrames_));
     fixedSize_ = !o.size.empty() || o.benchFrames > 0 || !o.script.empty();
@@ -46,15 +51,11 @@ class WindowFrontend final : public Frontend {
   void attach(Engine& engine) {
     engine.setRenderer(renderer_.get());
     PrefStore& prefs = engine.prefs();
-    renderScaleOption_ = storedRenderScale(engine);
     renderer_->setShowFrameTime(prefs.getInt(kOptionShowFrameTimeKey) == 1);
-    if (renderScaleOption_ > 0) {
-      renderer_->setRenderScale(renderScaleOption_ / 100.0f);  // the player's choice beats the probe
-      probeScale_ = false;
-    } else if (prefs.hasKey(kRenderScaleKey)) {
-      renderer_->setRenderScale(std::clamp(prefs.getInt(kRenderScaleKey), 25, 100) / 100.0f);
-      probeScale_ = false;
-    }
+    // The options panel's choice, unless this run's command line or kind already pinned one.
+    renderScaleOption_ = storedRenderScale(engine);
+    if (!scalePinned_) scale_.setMode(renderScaleOption_);
+    renderer_->setRenderScale(scale_.percent() / 100.0f);
     syncSize(engine);
   }
 
@@ -84,6 +85,7 @@ class WindowFrontend final : public Frontend {
   }
 
   float frameSeconds() override {
+    if (benchFrames_ > 0) return kBenchFrameSeconds;
     const auto now = Clock::now();
     float s = started_ ? std::chrono::duration<float>(now - last_).count() : kFirstFrameSeconds;
     started_ = true;
@@ -93,6 +95,11 @@ class WindowFrontend final : public Frontend {
 
   void present(Engine& engine) override {
     renderer_->finishFrame(engine);
+    // The scale follows the frame's work, not the wait for the display: with vsync on, the
+    // interval between frames hides any headroom. So finish the work before the swap.
+    const bool timeWork = scale_.mode() == RenderScaleController::kAuto;
+    if (timeWork) glFinish();
+    const auto worked = Clock::now();
     window_->swap();
     // Nothing paces an offscreen surface or an unsynced benchmark: wait for the GPU, or frames
     // queue up inside the driver (memory grows and the timings say nothing).
@@ -101,8 +108,17 @@ class WindowFrontend final : public Frontend {
     if (presented_ == 0) spdlog::info("first frame drawn ({} driver)", window_->driver());
     if (presented_ > 0) {
       const double ms = std::chrono::duration<double, std::milli>(now - lastPresent_).count();
-      if (benchFrames_ > 0) frameMs_.push_back(ms);
-      if (probeScale_) probe(engine, ms);
+      if (benchFrames_ > 0) {
+        frameMs_.push_back(ms);
+        const RenderStats& r = renderer_->stats();
+        draws_ += r.drawCalls;
+        triangles_ += r.triangles;
+        shadowTriangles_ += r.shadowTriangles;
+      }
+      if (timeWork && scale_.addFrame(std::chrono::duration<double, std::milli>(worked - lastPresent_).count())) {
+        renderer_->setRenderScale(scale_.percent() / 100.0f);
+        spdlog::debug("render scale {}% after a median frame of {:.1f} ms", scale_.percent(), scale_.lastMedianMs());
+      }
     }
     lastPresent_ = now;
     ++presented_;
@@ -139,10 +155,10 @@ class WindowFrontend final : public Frontend {
       window_->toggleFullscreen();
     renderer_->setShowFrameTime(prefs.getInt(kOptionShowFrameTimeKey) == 1);
     const int scale = storedRenderScale(engine);
-    if (scale == renderScaleOption_) return;
+    if (scale == renderScaleOption_ || scalePinned_) return;
     renderScaleOption_ = scale;
-    if (scale > 0) renderer_->setRenderScale(scale / 100.0f);
-    else renderer_->setRenderScale(prefs.hasKey(kRenderScaleKey) ? std::clamp(prefs.getInt(kRenderScaleKey), 25, 100) / 100.0f : 1.0f);
+    scale_.setMode(scale);
+    renderer_->setRenderScale(scale_.percent() / 100.0f);
   }
 
   void windowEvent(Engine& engine, const SDL_WindowEvent& w) {
@@ -160,20 +176,6 @@ class WindowFrontend final : public Frontend {
     if (focusLost) focusLost();
   }
 
-  // First start: time a few frames at full scale and settle on a scale that keeps 60 Hz.
-  void probe(Engine& engine, double ms) {
-    if (presented_ <= kScaleProbeWarmup) return;
-    probeMs_.push_back(ms);
-    if (static_cast<int>(probeMs_.size()) < kScaleProbeFrames) return;
-    probeScale_ = false;
-    const double median = summarizeFrames(probeMs_).medianMs;
-    int percent = 100;
-    if (median > kFrameBudgetMs * 1.15) percent = median > kFrameBudgetMs * 2 ? 50 : 75;
-    renderer_->setRenderScale(percent / 100.0f);
-    engine.prefs().setInt(kRenderScaleKey, percent);
-    spdlog::info("render scale {}% chosen from a median frame of {:.1f} ms", percent, median);
-  }
-
   void finishBench() {
     const RenderStats& r = renderer_->stats();
     spdlog::info("last frame: {} draws, {} triangles, {} in the shadow map, {} culled, {} particles, scale {}%",
@@ -181,6 +183,12 @@ class WindowFrontend final : public Frontend {
                  int(renderer_->renderScale() * 100 + 0.5f));
     FrameStats s = summarizeFrames(frameMs_);
     s.peakMegabytes = peakResidentMegabytes();
+    if (s.frames > 0) {
+      s.drawsPerFrame = double(draws_) / s.frames;
+      s.trianglesPerFrame = double(triangles_) / s.frames;
+      s.shadowTrianglesPerFrame = double(shadowTriangles_) / s.frames;
+    }
+    s.scalePercent = int(renderer_->renderScale() * 100 + 0.5f);
     std::fflush(stderr);
     std::printf("%s\n", benchLine(s).c_str());
     std::fflush(stdout);
@@ -195,9 +203,12 @@ class WindowFrontend final : public Frontend {
   int renderScaleOption_ = 0;  // percent from the options, 0 = auto
   long optionFrames_ = 0;
   bool fixedSize_ = false;     // --size: a run that must not change the player's window
-  bool started_ = false, probeScale_ = false, waitForGpu_ = false;
+  bool scalePinned_ = false;   // --render-scale, a script or --frames: the options do not apply
+  bool started_ = false, waitForGpu_ = false;
+  RenderScaleController scale_;
+  long long draws_ = 0, triangles_ = 0, shadowTriangles_ = 0;  // summed over the benchmark's timed frames
   Clock::time_point last_, lastPresent_;
-  std::vector<double> frameMs_, probeMs_;
+  std::vector<double> frameMs_;
   Rgba8Image shot_;
 };
 

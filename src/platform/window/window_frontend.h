@@ -14,8 +14,4 @@ struct AppOptions;
 /// no display (the message says how to run it without one) or the options are bad.
 std::unique_ptr<Frontend> makeWindowFrontend(Engine& engine, const AppOptions& options, std::string& error);
 
-/// Prefs key of the render scale the game chose on its first start (percent, 25..100). An
-/// engine key: the game's own keys never start with "engine.".
-inline constexpr const char* kRenderScaleKey = "engine.renderScale";
-
 }  // namespace sky
