@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound costs: building the clip set at start-up, and mixing a busy ride on the
 // loopback device (one iteration = one second of sound; compare with 1 s of real time).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One physics step of a two-wheeled bike on a course-like triangle mesh (about
 // 2,000 triangles), in one world: our wheel colliders under the game's bike
 // controller (its FixedUpdate work included) against Bullet's own raycast

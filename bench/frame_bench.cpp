@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One engine frame with 10,000 objects and 1,000 behaviours, the shape of a
 // large course: most objects are inert scenery, a tenth carry behaviours.
 #include <benchmark/benchmark.h>

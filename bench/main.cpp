@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark binary's entry: runs the selected benchmarks, then the summaries.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Skid marks: laying one section (every physics step per sliding wheel) and rebuilding
 // the mesh from a full ring of 1,024 joined sections (a frame after a slide on a worn course).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Lines a benchmark prints after every benchmark has run (ratios between two
 // benchmarks of the same run, for example). Register from a static initialiser.

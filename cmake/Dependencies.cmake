@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every library comes from Debian 12's packages (scripts/setup installs them); the browser build
 # takes them from scripts/web-build instead.
 if(EMSCRIPTEN)

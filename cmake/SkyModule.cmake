@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # sky_module(NAME SOURCES a.cpp b.cpp [DEPS lib ...])
 # One static library per engine area or game folder; headers are included as
 # "platform/core/object.h", "game/GameController.h" and so on, relative to src/.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The browser build (Emscripten): the libraries scripts/web-build compiled for the web under
 # SKY_WEB_PREFIX, the header-only ones from Debian's /usr/include through a folder of links (the
 # whole of /usr/include would bring the desktop's C library headers), and what Emscripten has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the window icon as PNG files for the desktop's icon theme, so the installed icons are
 // the same picture the window shows: render_icons OUTDIR SIZE... -> OUTDIR/SIZExSIZE/apps/skyramp.png
 #include <cstdio>

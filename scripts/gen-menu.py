@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Lays out the menu and garage scene. The JSON is what the game loads:
     scripts/gen-menu.py > content/scenes/menu.json
     scripts/gen-menu.py --check    (exit 1 when content/scenes/menu.json is not what this makes)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the browser build in headless Chromium the way a phone player would: the menu draws,
 // level 1 is ridden to the finish by holding the on-screen throttle with a touch, the saved
 // progress is there after a reload, a second tab is refused, and no page logs an error.

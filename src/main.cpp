@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Skyramp: the game binary. Wires the game's behaviour folders into the engine shell.
 #include "ads/register_ads.h"
 #include "bike/register_bike.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ads/AdViewScene.h"
 
 #include <spdlog/spdlog.h>

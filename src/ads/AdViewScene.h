@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The menu's banner from the second network: loaded on request, shown once loaded.
 #include <memory>

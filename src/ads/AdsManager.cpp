@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ads/AdsManager.h"
 
 #include <spdlog/spdlog.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one long-lived ad manager: created in the menu scene, kept across scene
 // loads, it drives the primary network, the video ad service and (through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ads/InterstitialAdScene.h"
 
 #include <spdlog/spdlog.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The second network's interstitial. Nothing in the game calls it; when its ad
 // fails to load it falls back to the ad manager's interstitial.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ads/RewardedVideoAdScene.h"
 
 #include <spdlog/spdlog.h>

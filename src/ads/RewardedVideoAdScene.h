@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The menu's rewarded video from the second network: loaded on request; its
 // events are only logged and nothing shows it, so it grants nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ads/adInitialize.h"
 
 #include "ads/AdsManager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The menu scene's ad set-up: holds the ad unit ids set in the scene and
 // initialises the ad manager once per process; its operations are bound to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ads/register_ads.h"
 
 #include "ads/AdViewScene.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared by the second network's menu behaviours.
 #include "platform/ads/ad_networks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bike/BikeAnimation.h"
 
 #include "bike/BikeControl.h"

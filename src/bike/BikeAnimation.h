@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rider on a bike: every frame feeds the rider's animator with the bike's signed
 // speed, a smoothed lean and a smoothed ground flag, and in the animator's IK pass pins

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bike/BikeCamera.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The chase camera: a fixed-pitch view behind the bike with a smoothed yaw,
 // pulled in when geometry blocks the line of sight, wider with speed; fixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The ridable motorbike: a rigid body on two wheel colliders, with a five-speed
 // gearbox plus reverse and neutral, engine revs and an efficiency curve, rear

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bike/LandingSound.h"
 
 #include <algorithm>

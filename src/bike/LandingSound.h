@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The thump of a landing: after the bike has been off the ground long enough, the first wheel
 // that touches plays the landing clip, louder for a harder landing.

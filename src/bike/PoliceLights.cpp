@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bike/PoliceLights.h"
 
 #include <random>

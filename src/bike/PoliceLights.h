@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Red and blue flashing lights with a siren: two red flashes, two blue, a pause.
 #include <vector>

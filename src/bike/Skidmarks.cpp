@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bike/Skidmarks.h"
 
 #include "bike/WheelSkidmarks.h"

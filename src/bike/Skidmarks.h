@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Dark tyre marks on the ground: one per scene. A ring of mark sections feeds one
 // procedural mesh (world-space vertices, so the object sits at the origin), rebuilt

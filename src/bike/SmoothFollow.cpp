@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bike/SmoothFollow.h"
 
 #include "platform/core/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A lighter follow camera: damped yaw and height behind the bike at a fixed distance.
 #include <vector>

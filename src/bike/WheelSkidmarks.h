@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Lays a skid-mark strip behind one wheel collider while its tyre slides sideways.
 // Skidmarks puts one on every wheel collider of the scene; the bike controller

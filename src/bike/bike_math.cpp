@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bike/bike_math.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The bike's engine and gearbox arithmetic, free of the world so it can be
 // checked line by line: revs and rev limiter, efficiency lookup, engine-sound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bike/register_bike.h"
 
 #include "bike/BikeAnimation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Registers the motorbike's behaviour classes with the content loader.
 #include "platform/core/reflect.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An orbit camera around the bike, turned by dragging a finger or the mouse;
 // between drags it can spin slowly on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "camera/Viewer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shows the models tagged "ObjectOfInterest" one at a time, left to right,
 // turning the current one and easing the main camera to a distance that fits it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "camera/register_camera.h"
 
 #include "camera/TouchCam.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/AttractRide.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main menu's backdrop: the keyboard autopilot rides a course behind the panels, seen
 // through its own chase camera while the watched panel is up. It only reads saved progress

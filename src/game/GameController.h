@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The gameplay scene's controller: builds the current level's course, runs the
 // level clock, serves the in-race buttons, and ends the level as won (coins,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/InstantiateCars.h"
 
 #include <string>

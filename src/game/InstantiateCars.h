@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Bike spawning: the gameplay scene's spawner creates the selected bike when it
 // is ready to ride; LoadCars shows the model of the highest ready bike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shows the gameplay HUD's recovery button when the ridden bike cannot go on by itself: lying
 // on its side (or crashed) for a moment, or stuck with the throttle held. The button (or its

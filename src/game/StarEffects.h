@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Celebration effects: a sequence that switches effect objects on one after another, and a
 // showcase that spawns star and background effect templates around a point.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/autopilot.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A rider that plays a level with a keyboard player's keys: every decision interval it
 // looks at the course ahead of the bike (the waypoint line, the loops) and picks which digital

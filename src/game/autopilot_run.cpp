@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/autopilot_run.h"
 
 #include <algorithm>

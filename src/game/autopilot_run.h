@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The demo run (--autopilot keyboard): the autopilot rides the started level through the
 // same key path a keyboard takes, accepts the continue offer after a fall, and ends the run

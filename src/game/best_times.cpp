@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/best_times.h"
 
 #include <cmath>

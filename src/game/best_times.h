@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Best times and medals. Every finished level stores its level-clock time; the store
 // keeps the best per level and bike:

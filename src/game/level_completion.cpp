@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GameController's completion sequence, count-up and continue offer.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/level_start.h"
 
 #include <spdlog/spdlog.h>

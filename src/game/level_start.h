@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Starting a level directly (skyramp --level N --bike I): the same static values
 // and store keys the menu and garage set, then the gameplay scene.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/level_tables.h"
 
 #include <cmath>

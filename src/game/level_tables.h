@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The level tables: coin reward, count-up pacing and course rotation by level
 // number, and the level clock's label.

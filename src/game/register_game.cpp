@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/register_game.h"
 
 #include "game/GameController.h"

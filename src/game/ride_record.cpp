@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/ride_record.h"
 
 #include <set>

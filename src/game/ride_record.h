@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's side of recorded rides: what a recording says about the ride (level,
 // bike, the content it ran on) and what the ride came to (finish time, bike pose).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu/DailyLevelTimer.h"
 
 #include <charconv>

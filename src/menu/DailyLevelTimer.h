@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The once-a-day level button: pressing it records the moment and locks it;
 // it opens again once the wait has passed, and shows the time left meanwhile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu/MusicPlayer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Background music: plays one looping track (chosen by the level in the gameplay scene) and
 // ducks it under full-screen ads and the panels it is given. The sound switch silences it with

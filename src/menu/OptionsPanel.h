@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The options panel of the main menu: window mode, render scale, master volume and the
 // frame-time readout. Each choice

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu/SceneLink.h"
 
 #include "platform/core/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A button target that opens a scene by index: the showroom of bikes and the way
 // back from it to the menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu/ScoreScreens.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The leaderboard and achievements screens, as in-game overlays: the platform's
 // score-screen requests land here. Everything comes from the local store

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu/Strt.h"
 
 #include "platform/core/engine.h"

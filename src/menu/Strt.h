@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The splash screen: waits, then opens the menu.
 #include "platform/core/behaviour.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu/house_ad_news.h"
 
 #include <fmt/format.h>

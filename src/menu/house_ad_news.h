@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the game's own full-screen ads say: something a player can use (the next bike and its
 // price, a tip for the level at hand, the daily reward) rather than a plain banner text.

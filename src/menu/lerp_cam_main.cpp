@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu/lerp_cam_main.h"
 
 #include <algorithm>

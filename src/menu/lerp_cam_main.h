@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The garage on the menu's garage panel: seven bikes on stands, a camera that
 // glides to the selected stand, per-bike panels, locks, buy and play buttons,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu/mainmenu.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The menu scene's controller: the four panels (main, level selection, quit,
 // garage), level unlocking from saved progress, the first-run gift and the

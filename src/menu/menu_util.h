@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small null-safe helpers the menu behaviours share. Scene content is trusted,
 // but a panel left out of a scene should cost a missing panel, not a crash.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu/register_menu.h"
 
 #include "menu/DailyLevelTimer.h"

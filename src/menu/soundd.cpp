@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu/soundd.h"
 
 #include "platform/core/engine.h"

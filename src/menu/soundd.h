@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The sound switch: applies the stored setting to the whole game and records the player's choice.
 #include <string>

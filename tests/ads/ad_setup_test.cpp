@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ad set-up's button operations, the second network's menu behaviours,
 // and the ad templates as content.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An engine with the ad types, scripted networks, a captured log and the
 // menu's ad objects built in code.

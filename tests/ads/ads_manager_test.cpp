@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ad manager: initialisation, banners, interstitials with deferred show,
 // rewarded videos on both networks, and events from the SDK thread.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The local house-ad networks: loads with delay and fill, overlays the player
 // sees and closes, countdowns on real time, and the primary network's events
 // on its worker thread; then the manager over the local networks end to end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces that carry SDK events between threads.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An engine with the animation area installed and a behaviour that records calls.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Animator and its system: poses, playback modes, events, parameters, IK pass.
 #include <gtest/gtest.h>
 

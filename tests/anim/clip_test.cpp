@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clip files: parsing, validation messages, sampling, and the content folder's clips.
 #include <gtest/gtest.h>
 

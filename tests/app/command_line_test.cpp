@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game binary's command line as a user meets it: exit codes, the one-line usage errors,
 // --version and --help, and what reaches the terminal and the log file.
 #include <gtest/gtest.h>

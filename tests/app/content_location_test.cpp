@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where an installed, moved or freshly built game looks for its content and its log folder.
 #include <gtest/gtest.h>
 #include <unistd.h>

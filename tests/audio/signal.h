@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Measurements on rendered or synthesised sound, shared by the audio tests.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/audio/synth.h"
 
 #include <gtest/gtest.h>

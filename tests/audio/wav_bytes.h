@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Builds small WAV file images for the reader tests.
 #include <cstdint>

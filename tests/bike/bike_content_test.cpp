@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bike templates: the hierarchy the controller expects, and seven variants
 // each faster or grippier than the one before.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bike's engine and gearbox arithmetic, case by case.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Edge cases of the bike controller, each on a bike standing on the test ground.
 #include <gtest/gtest.h>
 

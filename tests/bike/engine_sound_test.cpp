@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recorded ride on OpenAL's loopback device: the engine's pitch follows the revs, a gear change
 // and nitro are heard, and the whole mix (engine, nitro, skid, crash, coin, music) stays below
 // -1 dBFS.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the shipped bike rides on the game's own course pieces, headless: holding a line, engine
 // braking, bends, kickers, loops and rails. Each test asserts what a player would notice.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An engine with physics, animation and the bike types (the bike carries its rider), the riding test ground loaded,
 // and helpers to hold inputs and step the world.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Riding the bike in the physics world, headless: outcomes only (speeds, gears, poses).
 #include <gtest/gtest.h>
 

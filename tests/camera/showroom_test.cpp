@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped showroom: a mouse drag orbits the bike on show so it can be seen from every side,
 // it spins slowly on its own, and the viewer's Next carries the orbit to the next bike.
 #include <gtest/gtest.h>

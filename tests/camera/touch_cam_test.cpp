@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The touch orbit camera: drags from pointer events, release rules, clamps and gains.
 #include <gtest/gtest.h>
 

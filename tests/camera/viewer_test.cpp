@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model viewer: order, wrap-around, sizing and restored rotations.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chase cameras and the bike accessories: field of view, view cycling,
 // line of sight, dashboard, RestBike lock-out, follow camera, police lights.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chase camera on the shipped gameplay scene and real course pieces: it stays clear of the
 // course inside a loop and over a deck edge the bike falls from, the camera key cycles the
 // bike's views, and the crash view follows the thrown rider.

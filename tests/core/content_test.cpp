@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scene and template files: building, references, template instances, and the
 // messages bad files give.
 #include <gtest/gtest.h>

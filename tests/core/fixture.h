@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A small engine for tests: in-memory store, core and UI types, an empty live scene.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame order, physics step counts, delayed calls and resumable tasks.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input layer: key ramps of the steering and throttle axes, who holds a key (keyboard,
 // pad analogue, on-screen control), the pad's analogue values, and on-screen controls held
 // by pointers (several at once).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hierarchy, copies with reference remapping, destruction and null references,
 // survival across scene loads.
 #include <gtest/gtest.h>

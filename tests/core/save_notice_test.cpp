@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // While saved progress cannot be written, the screen says so; once it can, the notice goes.
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The script runner: parse errors, run-time failures naming their line, and a
 // whole headless run of the game binary.
 #include <gtest/gtest.h>

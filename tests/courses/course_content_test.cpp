@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every course template, read without running it: one finish, a fall zone under every
 // waypoint, checkpoints, waypoints that end in the finish, a start that the level's turn
 // leaves upright and facing +z at the anchor, obstacle animators that wait for their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "courses/course_fixture.h"
 
 #include <algorithm>

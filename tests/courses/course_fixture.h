@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An engine that builds the real gameplay scene for one level and rides the selected bike
 // with a simple autopilot along the course's waypoints; and helpers that read a course

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "courses/course_meshes.h"
 
 #include "platform/render/models/catalogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Collision triangles of the course models, kept apart from the physics headers: the render
 // and physics areas each name their mesh record MeshData.

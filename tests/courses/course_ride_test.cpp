@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Riding real courses headless: the test rider follows the waypoints, easing the throttle for
 // bends and loops (or holding it open), and must reach each sampled level's finish.
 #include <gtest/gtest.h>

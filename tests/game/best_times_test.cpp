@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Best times and medals: the store keeps the best time and best medal per level and bike.
 #include <gtest/gtest.h>
 

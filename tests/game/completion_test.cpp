@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The completion sequence, the count-up, milestones, and the continue offer.
 #include <gtest/gtest.h>
 

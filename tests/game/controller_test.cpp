@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level controller: building the course, the clock, the in-race buttons, the failure panel.
 #include <gtest/gtest.h>
 

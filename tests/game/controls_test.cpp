@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped gameplay scene driven as a player drives it: a finger on the on-screen
 // throttle, the HUD's recovery offer for a bike that cannot go on, and the keyboard
 // autopilot's timing, human error and summary.

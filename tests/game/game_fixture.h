@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An engine with everything the gameplay scene needs: physics, animation, the bike,
 // scripted ad networks and the game's types; helpers that build a level controller

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Layout of the menu and gameplay scenes as a player sees them: on every panel, at 16:9, 20:9 and
 // 4:3, no control, label, hint or dialog lies under a banner's place, a hint or another control.
 #include <gtest/gtest.h>

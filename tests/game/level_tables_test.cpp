@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level tables: rewards, count-up pacing, course rotation, the clock label.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scenario rides on the real gameplay scene, level 1, the real bike and physics.
 #include <gtest/gtest.h>
 

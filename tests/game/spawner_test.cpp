@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bike spawning: the selected bike only when its ready key is 1; LoadCars' last match.
 #include <gtest/gtest.h>
 

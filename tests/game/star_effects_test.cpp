@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Star effects: the sequence switches its effects on one by one and restarts by key; the
 // showcase spawns and retires stars, more on a medal level; a scaled UI element pops in size.
 #include <gtest/gtest.h>

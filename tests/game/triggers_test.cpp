@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The course scripts, fed entries directly: tag tests, reactions, delays, markers.
 #include <gtest/gtest.h>
 

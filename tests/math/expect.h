@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tolerant comparisons for vectors and orientations in the math tests.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The daily level button: its texts, the unlock edge, a clock set back, a
 // fresh store and a damaged stored moment.
 #include "menu/DailyLevelTimer.h"

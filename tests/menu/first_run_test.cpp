@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first-run path a new player takes, end to end: the tutorial chain with
 // its markers, the gift, the first bike and the level start; once on the menu
 // scene in a test engine, once through the game binary with a script.

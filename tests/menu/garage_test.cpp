@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The garage on the real menu scene: purchases at their prices, the one-time
 // notices, bike selection at its edges, the upgrade bars, the index reset.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real menu scene on a small engine: content from the game's folder, the
 // scripted ad networks, and a platform whose clock and links the test holds.

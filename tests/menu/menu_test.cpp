@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main menu on the real menu scene: first run, level unlocking, pages,
 // panels and the back key, the quit panel's ads, level selection, the links.
 #include "menu/OptionsPanel.h"

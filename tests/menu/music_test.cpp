@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Background music: the track follows the level, and the music ducks under full-screen ads and
 // its panels on real time (the pause panel nearly stops the game's clock).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound switch: only a stored "off" mutes, and the choice outlives the scene.
 #include "menu/soundd.h"
 #include "menu_fixture.h"

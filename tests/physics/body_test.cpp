@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rigid bodies: force modes, drag, gravity, rotation locks, teleports, kinematic motion,
 // centre of mass and bad input.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Collider shapes, compounds on child objects, static colliders moved by code,
 // the enable flag and triangle meshes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trigger and collision events: both sides, once per entry, after the step.
 #include <gtest/gtest.h>
 

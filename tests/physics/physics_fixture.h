@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A live engine scene with a physics world, and builders for bodies, ground and a wheeled rig.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ray casts: nearest hit, layers, the trigger setting, ignoring a body, bad input.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tyre curve, slip definitions and spin integration, by hand-computed cases.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wheel colliders on a body: static load, rolling, braking, slip, slopes, speed,
 // stability at the bike's settings, and a step that allocates nothing.
 #include <gtest/gtest.h>

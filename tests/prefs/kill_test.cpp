@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A writer killed at random moments must never lose a save that returned, nor
 // leave a store that opens as damaged.
 #include <fcntl.h>

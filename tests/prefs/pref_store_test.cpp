@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values, persistence and commit timing of the preference store.
 #include <climits>
 

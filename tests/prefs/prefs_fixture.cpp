@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "prefs_fixture.h"
 
 #include <spdlog/sinks/ostream_sink.h>

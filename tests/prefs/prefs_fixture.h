@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared helpers for the preference store tests: a private temporary folder,
 // a raw SQLite view of the file, and a capture of log lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saved progress under faults: a full disk, another process holding the database lock, a
 // store path that is not a regular file, and balances near the 32-bit limit.
 #include <gtest/gtest.h>

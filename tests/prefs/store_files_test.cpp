@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store's files on disk: damaged files, locking, permissions and folders.
 #include <algorithm>
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CPU-side pieces of drawing: mesh data, the libraries' caches, icon triangulation.
 #include <gtest/gtest.h>
 

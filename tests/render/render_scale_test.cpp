@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The render-scale controller against fake frame-time feeds: no clocks, no GL.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end pictures: the game binary runs a script under Mesa's software renderer with SDL's
 // offscreen driver (no display needed), writes a screenshot, and each case checks that the
 // picture is not blank and that known elements show where the scene puts them, by colour.

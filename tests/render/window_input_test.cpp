@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window-side helpers that need no display: key names, size option, frame statistics.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replay file: what goes in comes out, and a damaged or foreign file is a clear
 // error rather than a crash or a ride played into nonsense.
 #include <gtest/gtest.h>

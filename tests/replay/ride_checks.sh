@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Recorded rides through the game binary. Usage: ride_checks.sh SKYRAMP MODE CONTENT SCRIPT
 # Each mode works in the current folder and fails with a message naming what differed.
 set -eu

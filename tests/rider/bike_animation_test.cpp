@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rider on the bike: the crash probe, the throw and the restore, the animator feed
 // and the IK pass's limb rules.
 #include <gtest/gtest.h>

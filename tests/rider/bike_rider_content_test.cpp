@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rider as the bike templates carry him: seated with hands and feet on the bike,
 // thrown as a ragdoll that holds together, and put back on after the rest time.
 #include <gtest/gtest.h>

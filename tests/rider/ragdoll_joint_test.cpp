@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ragdoll joints: a swinging bone stays on its joint and inside its cone or hinge range.
 #include <gtest/gtest.h>
 

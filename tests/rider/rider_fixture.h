@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An engine with physics, animation, render data and the bike types, and a builder
 // that loads a scene made in code (so behaviours wake with their fields already set).

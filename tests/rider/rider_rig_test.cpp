@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The procedural rider: goals reached, animated pose kept without goals, lean and tuck.
 #include <gtest/gtest.h>
 

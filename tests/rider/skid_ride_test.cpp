@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Skid marks on the riding test ground: a bike thrown into a sideways slide lays two strips.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Skid marks: the ring, the strip geometry, the mesh and the wheels that feed it.
 #include <gtest/gtest.h>
 

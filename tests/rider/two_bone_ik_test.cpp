@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two-bone solver on triangles worked out by hand.
 #include <gtest/gtest.h>
 

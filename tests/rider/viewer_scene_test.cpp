@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bike viewer scene: seven bikes on show, standing still with their riders on.
 #include <gtest/gtest.h>
 

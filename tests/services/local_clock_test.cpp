@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The local clock in 100 ns ticks since 0001-01-01.
 #include <gtest/gtest.h>
 

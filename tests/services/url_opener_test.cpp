@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which links reach the desktop opener, and with what argv.
 #include <dirent.h>
 #include <gtest/gtest.h>

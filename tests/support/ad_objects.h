@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The ad manager's objects as the menu scene holds them, with test unit ids:
 // the set-up (adInitialize) at the root and the manager below it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replaces the global operator new of the test binary and Bullet's allocator hooks.
 #include "support/alloc_counter.h"
 

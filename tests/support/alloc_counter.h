@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Counts the test binary's heap allocations (the global operator new and Bullet's
 // allocator), so a test can show that a stretch of code allocates nothing.

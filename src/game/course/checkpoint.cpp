@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/course/checkpoint.h"
 
 #include "bike/BikeControl.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Checkpoints and the one-time trick markers.
 #include "platform/core/behaviour.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/course/course_util.h"
 
 #include "platform/anim/animator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small helpers the course scripts share.
 #include "platform/core/game_object.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The volumes that end a ride: the finish line, the fall zone, and the end of
 // the continue offer's countdown.

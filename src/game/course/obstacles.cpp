@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/course/obstacles.h"
 
 #include "game/course/course_util.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Volumes that start a course's moving obstacles, and the helicopter.
 #include "platform/core/behaviour.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Volumes that drive the course's two scripted vehicles ("race" and "reverse").
 #include "platform/core/behaviour.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An SDK event that handlers subscribe to. SDKs may raise events on their own
 // threads, so subscribing, unsubscribing and raising are safe from any thread;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The ad SDKs one engine talks to. They live in the engine's persistent scene
 // as a scene system, so they last as long as the engine, are pumped once a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // House ads: the game's own ads, drawn as engine UI in the persistent scene so
 // they survive scene loads. A full-screen ad has a close button; a video ad

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Settings of the local ad networks, which show the game's own house ads.
 #include <cstdint>

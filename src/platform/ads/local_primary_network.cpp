@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ads/local_primary_network.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The primary network, served locally with house ads. Loads complete on the
 // network's worker thread after the configured delay and fill draw, and every

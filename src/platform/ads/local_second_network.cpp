@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ads/local_second_network.h"
 
 #include "platform/ads/house_ad.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The second network, served locally with house ads. Loads finish after the
 // configured delay and fill draw; callbacks run on the main thread, in update().

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ads/local_video_ad_service.h"
 
 #include "platform/ads/house_ad.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The video ad service, served locally with house videos. After initialising
 // it fetches one ad at a time (delay and fill from the config); every

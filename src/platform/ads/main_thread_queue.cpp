@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ads/main_thread_queue.h"
 
 namespace sky {

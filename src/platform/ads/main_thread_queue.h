@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Hands work from SDK threads to the main thread. Any thread posts; the main
 // thread drains once a frame, so handlers that touch scene state run where

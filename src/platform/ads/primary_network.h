@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The primary ad network: banners, interstitials and one rewarded-video
 // singleton. Its events are raised on the network's own thread, never on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ad components the engine registers and the local networks to install.
 #include "platform/ads/ad_networks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The primary network as a test scripts it: the test decides when a load
 // finishes, whether an ad is loaded and how a video ends. Every event is

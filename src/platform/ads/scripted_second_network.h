@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The second network as a test scripts it: it records what was created,
 // loaded, shown and disposed, and the test raises the outcomes.

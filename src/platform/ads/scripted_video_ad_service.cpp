@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ads/scripted_video_ad_service.h"
 
 namespace sky {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The video ad service as a test scripts it: the test sets readiness and ends
 // each shown video with the result it chooses. Calls back on the caller's thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ads/sdk_thread.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A worker thread of an ad SDK: runs posted jobs in due order, each after its
 // delay. The primary network raises its events here, never on the main thread.

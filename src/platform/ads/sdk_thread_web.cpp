@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ad SDK's worker in a browser build: a page without cross-origin isolation has no threads,
 // so the jobs wait in a queue on the main thread and run from a browser timer between frames,
 // in due order, each after its delay.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The second ad network: banner views and rewarded videos by placement id, and
 // an interstitial. Its callbacks run on the main thread.

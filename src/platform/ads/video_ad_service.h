@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The video ad service: full-screen video ads in placements, a default one and
 // named ones, with a result callback. Its callbacks run on the main thread.

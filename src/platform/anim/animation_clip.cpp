@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/anim/animation_clip.h"
 
 #include <algorithm>

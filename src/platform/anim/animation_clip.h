@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A keyframed clip: curves over an object's (or a named child's) local position,
 // rotation and scale and over UI values, plus events that call an operation by name.

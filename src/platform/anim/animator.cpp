@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/anim/animator.h"
 
 #include <algorithm>

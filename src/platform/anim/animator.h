@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Plays one keyframed clip on its object while enabled, holds named float and bool
 // parameters for behaviours, and carries the per-limb IK goals of its IK pass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/anim/animator_system.h"
 
 #include <algorithm>

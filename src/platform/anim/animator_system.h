@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Per-scene animation: after LateUpdate it advances every enabled animator, applies
 // its pose and events, then runs the IK pass (OnAnimatorIK(0) on the behaviours of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/anim/clip_library.h"
 
 #include <algorithm>

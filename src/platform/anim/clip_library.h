@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The clips of one engine: read from content/clips/<name>.json on first use and
 // kept; tests and generated content can add clips directly.

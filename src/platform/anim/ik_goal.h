@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Per-limb inverse-kinematics goals that behaviours set in the animator's IK pass.
 #include <array>

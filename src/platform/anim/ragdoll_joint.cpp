@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/anim/ragdoll_joint.h"
 
 #include <algorithm>

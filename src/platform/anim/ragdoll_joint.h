@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A ragdoll joint: holds this object's rigid body to `connectedBody` at this object's
 // origin (where rig bones have their joint) and keeps its turn relative to that body

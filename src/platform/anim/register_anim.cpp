@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/anim/register_anim.h"
 
 #include "platform/anim/animator_system.h"

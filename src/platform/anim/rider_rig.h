@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A procedural rider on a bike: pelvis, spine, head and two-bone arms and legs, posed
 // every animator evaluation from the animator's parameters and then pulled onto its IK

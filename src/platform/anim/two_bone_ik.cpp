@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/anim/two_bone_ik.h"
 
 #include <algorithm>

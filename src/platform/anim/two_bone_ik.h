@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Two-bone inverse kinematics for arms and legs: shoulder-elbow-wrist, hip-knee-ankle.
 // Pure maths on world positions, no allocation, so a rig can call it every frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game binary's shell: command line, store and content set-up, the main
 // loop (headless or through a frontend that owns a window), scripted runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/content_location.h"
 
 #include <string_view>

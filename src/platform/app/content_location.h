@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the game's content is when no --content-dir is given: beside the executable, so an
 // installed or moved game runs wherever it was put.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/logging.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where log lines go: the terminal gets warnings and errors (everything with --verbose),
 // and a file keeps the whole log of the last run.

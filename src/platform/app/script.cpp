@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/script.h"
 
 #include <fcntl.h>

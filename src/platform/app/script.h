@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Scripted runs: a plain text file of one command a line, executed between
 // frames, so tests and players can automate a session.

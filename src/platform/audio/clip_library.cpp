@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/audio/clip_library.h"
 
 #include <algorithm>

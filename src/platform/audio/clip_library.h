@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every clip the game can play, by name: the built-in synthesised sounds, then
 // any content/sounds/*.wav (file stem = clip name), which replaces a built-in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sound through OpenAL Soft. Every clip is uploaded once at start-up; voices
 // come from a fixed pool of sources, so playing a sound allocates nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A mono sound in memory: what the synthesiser makes, the WAV reader returns
 // and the OpenAL backend uploads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's built-in sounds, made in code at start-up: pure functions from a
 // few settings to mono float samples (-1..1) at kSampleRate. A WAV file of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/audio/wav_reader.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A small RIFF/WAVE reader for the game's sound files: 16-bit PCM, any channel
 // count (mixed down to mono), any sample rate.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The sound device as the audio sources see it. The silent backend keeps the
 // game's view of playback (what plays, for how long) without a device; the

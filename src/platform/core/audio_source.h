@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sound emitters on scene objects, and the clips they play.
 #include <string>

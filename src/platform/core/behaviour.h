@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Base of the game's behaviour classes. The engine calls the moments below;
 // see Engine::frame for their order within one frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A call of an operation by name, as content writes it for buttons and
 // animation events: {"target": "menu", "type": "mainmenu", "op": "lvlSelection", "arg": 3}.

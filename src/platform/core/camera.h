@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A viewpoint the renderer draws from. The highest `depth` among enabled cameras is "main".
 #include <glm/glm.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Base of everything attached to a scene object: engine components (colliders,
 // audio sources, UI) and the game's behaviours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Scenes and templates are JSON files under content/. A scene file lists its
 // root objects; a template file holds one object tree that scenes and code copy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // <coroutine>, or, where the standard library still has only the Coroutines TS (the web build's
 // libc++), the TS's names brought into std, which clang then uses for C++20 coroutines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The engine: clocks, the loaded scene and the objects that survive scene
 // loads, the frame loop, and the services behaviours reach (store, input,

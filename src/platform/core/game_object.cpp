@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/game_object.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A scene object: name, tag, layer, activation, hierarchy, transform and components.
 #include <memory>

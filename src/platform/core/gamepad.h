@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a game controller's analogue controls become the input's axes and keys. The stick
 // and triggers set the axes directly, so they stay analogue; past a threshold they also hold

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The immediate-mode GUI pass: behaviours' OnGUI runs once per pointer event
 // of the frame and once for repaint; buttons are pixel rectangles (origin top

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Input state for one frame: keys, named axes and buttons, mouse and touches.
 // The window backend feeds it from devices; scripted runs feed it by name.

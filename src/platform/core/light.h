@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A light the renderer uses: one directional sun, plus point and spot lights
 // (brake lights, police lights) that can be switched and dimmed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Draws a named mesh with a named material at its object's pose. Meshes are
 // procedural (built from `params` by the renderer's mesh library) or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The player's settings from the options panel, in the preference store under keys of our own
 // ("options." never clashes with the game's progress keys). The window frontend and the audio

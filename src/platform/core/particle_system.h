@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A particle emitter (brake smoke, nitro flame). The renderer simulates and
 // draws the particles; behaviours switch emission and set its rate.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/platform_services.h"
 
 #include <spdlog/spdlog.h>

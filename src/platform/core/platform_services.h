@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the game asks of the device: links, the local clock, quitting, the
 // platform's score screens. Tests replace it to fix the clock or catch links.

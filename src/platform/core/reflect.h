@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The reflection registry: every component class declares its fields and its
 // public operations once, in a static `reflect` function:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/register_core.h"
 
 #include "platform/core/audio_source.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A loaded scene: the objects it owns, its behaviours, pending delayed calls and
 // tasks, and its per-scene systems (the physics world, animators).

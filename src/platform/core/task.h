@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Resumable tasks: C++20 coroutines that the engine resumes between frames.
 //

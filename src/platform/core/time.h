@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Game clocks. The engine owns one Time and advances it once per frame.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/transform.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writing a whole output file (dumps, screenshots) so that a failure is seen: every byte is
 // written, synced and closed with each step checked, and a half-written file is removed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Orientations as unit quaternions, and the game's Euler-angle convention.
 //

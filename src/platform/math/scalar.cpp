@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/math/scalar.h"
 
 #include <algorithm>

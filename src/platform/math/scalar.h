@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Scalar helpers the behaviours use for steering, lean, timers and camera smoothing.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Vector helpers for positions, velocities and directions (metres unless noted).
 #include <glm/vec3.hpp>

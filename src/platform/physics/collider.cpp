@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/physics/collider.h"
 
 #include "platform/core/game_object.h"

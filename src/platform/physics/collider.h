@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Collision shapes on scene objects. A collider belongs to the nearest rigid
 // body on its object or above it (colliders on child objects compound into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bullet shapes for each collider kind, built at the object's world scale.
 #include <algorithm>
 #include <cmath>

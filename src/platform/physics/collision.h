@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a collision-enter event tells each side about the other.
 #include <glm/glm.hpp>

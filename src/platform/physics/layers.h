@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Physics layers: every object sits on one of 32 layers (GameObject::layer);
 // queries take a bit mask of the layers they look at.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The world's lifetime, registration of components and the structure pass:
 // which Bullet object each collider lives in, compound shapes and mass.
 #include "platform/physics/physics_world.h"

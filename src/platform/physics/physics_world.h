@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The physics world of one scene, on Bullet. The engine steps it after every
 // behaviour's FixedUpdate (SceneSystem::physicsStep); trigger and collision

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The nearest hit a ray cast reports.
 #include <glm/glm.hpp>

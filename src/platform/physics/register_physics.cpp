@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/physics/register_physics.h"
 
 #include "platform/core/engine.h"

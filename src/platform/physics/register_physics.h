@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Wiring the physics area into an engine.
 #include "platform/physics/collider.h"

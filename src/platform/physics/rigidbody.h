@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A simulated body. Colliders on its object and on child objects (down to the
 // next Rigidbody) form its shape. Writing its transform from code teleports the

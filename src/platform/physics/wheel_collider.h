@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A wheel with suspension and tyre, simulated by the physics world each step
 // for the nearest rigid body above it. The suspension runs along the wheel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/physics/wheel_model.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The tyre and spin model of WheelCollider as plain functions of numbers, so the
 // maths can be checked without a world. Units: m, s, kg, N, rad.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Settings records of a wheel collider: the suspension spring and the tyre's
 // friction curves, plus what a ground-hit query reports.

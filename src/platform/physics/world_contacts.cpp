@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trigger overlaps and touching pairs after each step; new ones become events,
 // sent after the step, once per entry.
 #include <algorithm>

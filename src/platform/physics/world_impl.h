@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Inside the physics world: the Bullet objects behind each component and the
 // bookkeeping of one step. Only the physics area's sources include this.

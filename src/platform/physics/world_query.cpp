@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ray and sphere casts against the world, with layer masks and the trigger setting.
 #include <cmath>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One physics step: settings and poses into Bullet, wheels, the Bullet step,
 // poses and velocities back out.
 #include <spdlog/spdlog.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Structure pass: which Bullet object each collider lives in, compound shapes
 // around the centre of mass, and body settings that need Bullet calls.
 #include <spdlog/spdlog.h>

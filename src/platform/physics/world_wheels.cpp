@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wheel collider's step: find the ground with a sphere sweep, suspension,
 // tyre forces and wheel spin (see docs/wheel-collider.md).
 #include <spdlog/spdlog.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Saved progress in a browser: the store's file lives in memory until the page copies it to
 // IndexedDB, so every commit asks the page to copy, and the page flushes the live store itself

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/prefs/data_folder.h"
 
 #include <fmt/format.h>

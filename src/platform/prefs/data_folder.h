@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the game keeps its saved progress on this machine.
 #include <filesystem>

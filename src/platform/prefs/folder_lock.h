@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An exclusive, non-blocking lock that marks a data folder as in use.
 //

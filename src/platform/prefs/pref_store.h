@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The preference store: the game's saved progress, a persistent map from
 // case-sensitive string keys to 32-bit integers or strings.

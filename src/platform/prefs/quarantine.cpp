@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/prefs/quarantine.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Moving a damaged store out of the way without losing a byte of it.
 #include <ctime>

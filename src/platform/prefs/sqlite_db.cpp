@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/prefs/sqlite_db.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Thin RAII wrappers over the SQLite C API, used only by the preference store.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where an object is drawn this frame: at the pose interpolated between the last two
 // physics steps when it (or an ancestor) carries a rigidbody, so motion stays smooth at

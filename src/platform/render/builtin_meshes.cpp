@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/builtin_meshes.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Basic shapes every scene can use; procedural model builders may replace any of them.
 #include "platform/render/mesh_library.h"

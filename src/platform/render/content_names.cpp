@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/content_names.h"
 
 #include <memory>

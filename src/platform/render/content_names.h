@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Lets content loading refuse mesh and material names the renderer does not have, so the
 // checker catches a misspelt name instead of the game drawing a fallback grey box.

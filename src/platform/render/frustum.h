@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // View-volume planes for culling bounding spheres.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The OpenGL entry points: libepoxy on the desktop, the browser's WebGL 2 (OpenGL ES 3.0) in the
 // web build, where libepoxy does not exist.

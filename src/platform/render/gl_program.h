@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A linked GLSL program with cached uniform locations.
 #include "platform/render/gl.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A 2D texture on the GPU, made from an RGBA8 image.
 #include "platform/render/gl.h"

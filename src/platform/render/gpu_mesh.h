@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A mesh uploaded to the GPU: interleaved vertices and 32-bit triangle indices.
 #include "platform/render/gl.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/vector_icon.h"
 
 namespace sky {

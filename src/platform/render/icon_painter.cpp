@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/icon_painter.h"
 
 #include <imgui.h>

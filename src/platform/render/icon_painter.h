@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Paints vector icons into an ImGui draw list: concave fills are cut into triangles once and cached.
 #include <map>

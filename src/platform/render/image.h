@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CPU-side 8-bit RGBA image: what procedural texture builders return.
 #include <cstdint>

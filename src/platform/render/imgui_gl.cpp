@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/imgui_gl.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Draws Dear ImGui's draw data with OpenGL 3.3 core (ES 3.0 compatible shaders). Our own small
 // backend rather than the packaged one: that one loads GL through its own GLX loader, which does

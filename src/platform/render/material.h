@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a surface is shaded: the MeshRenderer's `material` name picks one of these.
 #include <glm/glm.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CPU-side triangle mesh: what procedural builders return and the renderer uploads.
 #include <cstdint>

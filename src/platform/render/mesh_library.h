@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Named procedural mesh builders, cached per parameter list.
 #include <functional>

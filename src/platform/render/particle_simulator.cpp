@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/particle_simulator.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // CPU simulation of every ParticleSystem's particles: emission at the system's rate while
 // it emits, straight-line motion with a little drag, growth and fade over the lifetime.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/png_io.h"
 
 // Debian's libstb carries the implementations (Dear ImGui links it too).

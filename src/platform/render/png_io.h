@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // PNG files to and from RGBA8 images (stb_image / stb_image_write).
 #include <filesystem>

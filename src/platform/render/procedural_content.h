@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Entry points of the procedural builders (models/, textures/, icons/ subfolders).
 // Each subfolder defines its function in one of its .cpp files; while a subfolder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/procedural_mesh.h"
 
 namespace sky {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A mesh a behaviour builds at run time (skid marks): it replaces whole arrays, and a
 // MeshRenderer on the same object draws it (its `mesh` name is then ignored).

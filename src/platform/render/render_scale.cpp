@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/render_scale.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Picks the share of the window the 3D world renders at, from the time frames take. The UI
 // always draws at full resolution; only the world's pixels, which dominate a software

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An offscreen framebuffer with colour and depth, resized on demand.
 #include "platform/render/gl.h"

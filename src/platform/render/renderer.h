@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The drawing backend: the 3D world at a chosen render scale, then the UI at full
 // resolution, composed in an offscreen frame the window shows and screenshots read.

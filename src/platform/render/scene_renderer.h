@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Draws the 3D world of the loaded and persistent scenes from the main camera: sky gradient,
 // shadowed sun, ambient, point and spot lights, fog, opaque then blended surfaces, particles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // GLSL bodies (after kShaderHeader) of the renderer's programs.
 namespace sky::shaders {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Named procedural texture builders, built once on first use.
 #include <functional>

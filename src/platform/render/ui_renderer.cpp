@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/ui_renderer.h"
 
 #include <imgui.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Draws the retained UI (every active Canvas tree, lowest sortOrder first) and the
 // immediate-mode GUI's draw list on top, through Dear ImGui's draw lists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A resolution-independent icon: filled shapes and strokes in a unit box.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A recorded ride: a header that says what it was recorded on, every frame's time
 // step with the input that frame received, and the outcome the recording saw.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/replay/replay_recorder.h"
 
 #include "platform/core/engine.h"

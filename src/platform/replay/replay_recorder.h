@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Records a ride as it runs: every input feed between two frames goes into the next
 // frame's record, with the step that frame is run with.

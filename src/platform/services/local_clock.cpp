@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/services/local_clock.h"
 
 namespace sky {

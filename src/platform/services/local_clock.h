@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The device's local wall clock as 100 ns ticks counted from 0001-01-01 00:00:00.
 //

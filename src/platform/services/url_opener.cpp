@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/services/url_opener.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keyboard and gamepad focus for menus. A panel or dialog that carries a FocusGroup is a menu:
 // while it is the top-most one shown, the arrows (and the pad's D-pad) move the focus between its

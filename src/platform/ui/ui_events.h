@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pointer routing for the retained UI. A real pointer and a scripted click take
 // the same path: hit test (pointer only), then press, release and click.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Layout of a UI element, in pixels of the 1280x720 reference screen, anchored
 // to its parent's rectangle (or the screen for a root). The canvas scales the

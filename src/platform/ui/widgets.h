@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The retained UI's widgets. Each needs a UiRect on its object to have a place on screen.
 #include <glm/glm.hpp>

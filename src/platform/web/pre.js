@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page side of the browser build: command line from the page address, saved progress in
 // IndexedDB, one running copy per browser, and what a phone needs (full screen and landscape on
 // the first touch, sound unlocked by it, progress written out when the page is hidden).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/frame_stats.h"
 
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Frame-time figures for the benchmark line and the render-scale choice.
 #include <string>

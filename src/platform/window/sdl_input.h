@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns SDL events (keyboard, mouse, fingers, game controllers) into sky::Input.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game window and its OpenGL 3.3 core context (SDL2 + libepoxy).
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's window frontend: SDL window and input, the GL renderer, screenshots,
 // fullscreen toggling, focus handling, the benchmark ride and the render-scale choice.

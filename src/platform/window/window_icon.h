@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window icon, drawn in code: a ramp and a wheel on a sky-blue tile.
 #include "platform/render/image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Used while the icons/ subfolder has no sources: nothing to register yet.
 #include "platform/render/procedural_content.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/icons/icon_set.h"
 
 #include <map>

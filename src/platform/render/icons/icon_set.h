@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's vector icons by sprite name, drawn in a unit box (0,0 top-left, y down).
 // Shapes are mostly white so a UI Image's tint colours them; coins, stars and trophies are gold.

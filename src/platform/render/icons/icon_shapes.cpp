@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/icons/icon_shapes.h"
 
 #include <algorithm>

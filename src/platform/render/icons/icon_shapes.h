@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Building blocks for icons, all in unit-box coordinates (y down).
 #include <vector>

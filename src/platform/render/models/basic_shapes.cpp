@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Generic shapes for anything that needs no dedicated model.
 #include "platform/render/models/mesh_kit.h"
 #include "platform/render/models/model_params.h"

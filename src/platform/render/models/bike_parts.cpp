@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Motorbike parts. Each sits in its own pivot frame (see catalogue.h) so the bike can steer,
 // spin wheels and compress its swingarm by moving whole parts.
 #include <cmath>

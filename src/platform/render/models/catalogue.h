@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The procedural models by name, with the parameters a MeshRenderer's `params` list feeds them.
 //

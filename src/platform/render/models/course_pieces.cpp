@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Course pieces: decks, rails, supports and course furniture. Decks are closed slabs 0.4 m thick
 // with their top at y = 0 where they start, so pieces chain by placing one's start at the
 // previous one's end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/models/mesh_kit.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small closed primitives the procedural models are assembled from. Every solid here is closed
 // and wound counter-clockwise seen from outside, so unions of them stay usable for collision.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reads a model's positional params by name, with the catalogue's defaults and ranges.
 #include <string_view>

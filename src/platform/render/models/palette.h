@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fixed vertex colours shared by the models. Paint is near white so a MeshRenderer tint shows true.
 #include <glm/glm.hpp>

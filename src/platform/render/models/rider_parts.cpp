@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rider parts, each hanging from the joint a rig bone sits at, so an animated or ragdoll pose
 // only has to move whole parts.
 #include "platform/render/models/mesh_kit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Course traffic and the helicopter. Wheels are part of the body mesh: these vehicles slide along
 // scripted paths, so nothing needs to spin but the helicopter's separate main rotor.
 #include <cmath>

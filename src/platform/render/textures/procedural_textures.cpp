@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/textures/procedural_textures.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Procedural material textures: small, tileable, the same bytes on every run.
 //

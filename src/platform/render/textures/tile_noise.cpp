@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/textures/tile_noise.h"
 
 #include <cmath>

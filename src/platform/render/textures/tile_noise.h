@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Deterministic noise that wraps around a square tile, so textures built from it tile seamlessly.
 #include <cstdint>
