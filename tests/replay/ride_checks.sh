@@ -11,7 +11,8 @@ best)  # the replay's time is the time the store kept as the best
   printf 'key down Up\nframes 600\ndump-prefs prefs.json\nquit\n' > best.txt
   "$bin" --headless --level 1 --bike 0 --script best.txt --data-dir data --record a.skyreplay >/dev/null
   best=$(sed -n 's/.*"best\.1\.1": \([0-9]*\).*/\1/p' prefs.json)
-  line=$("$bin" --headless --replay a.skyreplay | tail -n 1)
+  # sed, not tail: under the sanitizer run's preload, coreutils' tail exits 1 at its own leak check.
+  line=$("$bin" --headless --replay a.skyreplay | sed -n '$p')
   [ "$line" = "replay: level 1 bike 0 finished yes time $best ms" ] || { echo "store best '$best', replay said '$line'"; exit 1; } ;;
 repeat)  # two headless rides of the same script record the same bytes
   ride data a.skyreplay
@@ -22,7 +23,7 @@ drawn)  # a drawn ride (real, uneven frame times) plays back headless to the sam
   printf 'key down Up\nwait-active Canvas/WinPanel 120\nquit\n' > drawn.txt
   SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy \
     "$bin" --windowed --level 1 --bike 0 --script drawn.txt --data-dir data --record a.skyreplay >/dev/null 2>&1
-  "$bin" --headless --replay a.skyreplay | tail -n 1 | grep -q 'finished yes' ;;
+  "$bin" --headless --replay a.skyreplay | sed -n '$p' | grep -q 'finished yes' ;;
 foreign)  # a ride recorded on another course is refused, not played
   ride data a.skyreplay
   cp -r "$content" foreign
