@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -67,8 +68,11 @@ bool parseSeconds(const std::string& s, double& out) {
     else return false;
   }
   if (!digits) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size() && out <= kMaxScriptSeconds;
+  // strtod, not from_chars: the browser build's C++ library has no floating-point from_chars.
+  // The game never changes the "C" locale, so the point is always '.'.
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size() && out <= kMaxScriptSeconds;
 }
 
 bool parseFrames(const std::string& s, long& out) {

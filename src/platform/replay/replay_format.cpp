@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/replay/replay_format.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +12,14 @@
 namespace sky {
 
 namespace {
+
+// Two steps are the same when their bits are (the browser build's C++ library has no bit_cast).
+bool sameBits(float a, float b) {
+  std::uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
 
 constexpr char kMagic[8] = {'S', 'K', 'Y', 'R', 'E', 'P', 'L', 'Y'};
 constexpr float kGrid = 10000.0f;          // frame steps on a 0.1 ms grid cost a byte
@@ -285,10 +292,10 @@ std::string encodeReplay(const Replay& rp) {
     const ReplayFrame& f = rp.frames[i];
     std::int64_t units = 0;
     bool grid = onGrid(f.step, units);
-    if (f.events.empty() && haveLast && std::bit_cast<std::uint32_t>(f.step) == std::bit_cast<std::uint32_t>(lastStep)) {
+    if (f.events.empty() && haveLast && sameBits(f.step, lastStep)) {
       size_t n = 1;
       while (i + n < rp.frames.size() && rp.frames[i + n].events.empty() &&
-             std::bit_cast<std::uint32_t>(rp.frames[i + n].step) == std::bit_cast<std::uint32_t>(lastStep))
+             sameBits(rp.frames[i + n].step, lastStep))
         ++n;
       if (n == 1 && grid) {
         w.u8(kSmallDeltaBias);  // one byte either way
