@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/replay/replay_format.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
