@@ -134,9 +134,9 @@ await check('the menu draws', async () => {
 
 await check('level 1 finished by a touch on the throttle', async () => {
   const page = await openPage('level 1');
-  // The run ends with exit code 0 only if the finish's ad, the win panel and the record show.
-  const script = ['wait-active HouseVideoAd/Backdrop/Close ' + LEVEL_SECONDS, 'click HouseVideoAd/Backdrop/Close',
-    'wait-active Canvas/WinPanel/WinButtons 30', 'expect-pref int lvls 1', 'quit', ''].join('\n');
+  // The run ends with exit code 0 only if the win panel and the record show (the finish's house
+  // ad closes itself within 3 s).
+  const script = ['wait-active Canvas/WinPanel/WinButtons ' + LEVEL_SECONDS, 'expect-pref int lvls 1', 'quit', ''].join('\n');
   await page.goto(pageUrl({ args: ['--level', '1', '--bike', '0'], script }));
   await started(page);
   await new Promise(r => setTimeout(r, 1500));

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <initializer_list>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -255,6 +259,43 @@ TEST(GameBinary, HeadlessScriptClicksWaitsAndDumpsTheStore) {
   o2 << out2.rdbuf();
   EXPECT_NE(o2.str().find("bad.txt:2: click: no object at \"Canvas/Nope\""), std::string::npos) << o2.str();
   fs::remove_all(dir);
+}
+
+// Logout, shutdown and Ctrl-C end the frame loop, so the store is closed by the game and not
+// by the kernel; the exit status says which signal asked, as a shell would report it.
+TEST(GameBinary, StopSignalsEndTheRunThroughItsNormalExit) {
+  namespace fs = std::filesystem;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    fs::path dir = fs::temp_directory_path() / ("sky-stop-" + std::to_string(::getpid()) + "-" + std::to_string(sig));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    const std::string data = (dir / "data").string(), out = (dir / "out.txt").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::freopen(out.c_str(), "w", stderr);
+      std::freopen("/dev/null", "w", stdout);
+      ::execl(SKY_BINARY, SKY_BINARY, "--headless", "--frames", "100000000", "--data-dir", data.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // The handlers are in place before the store takes its lock.
+    for (int i = 0; i < 3000 && !fs::exists(dir / "data" / "prefs.lock"); ++i) ::usleep(10000);
+    ::usleep(100000);
+    ASSERT_EQ(::kill(child, sig), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    std::ifstream text(out);
+    std::stringstream err;
+    err << text.rdbuf();
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << sig << " ended the process itself\n" << err.str();
+    EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+    EXPECT_NE(err.str().find("stopped by signal " + std::to_string(sig)), std::string::npos) << err.str();
+    // The store it left opens and reads back.
+    const std::string again = std::string(SKY_BINARY) + " --headless --frames 1 --data-dir " + data + " > /dev/null 2>&1";
+    EXPECT_EQ(std::system(again.c_str()), 0);
+    fs::remove_all(dir);
+  }
 }
 
 }  // namespace

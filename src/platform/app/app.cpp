@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <spdlog/spdlog.h>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "platform/app/content_location.h"
 #include "platform/app/logging.h"
 #include "platform/app/script.h"
+#include "platform/app/stop_signal.h"
 #include "platform/core/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/register_core.h"
@@ -201,6 +203,7 @@ bool runFrame(Run& r) {
       r.rideLoad = engine.sceneLoads();
     }
   }
+  if (stopSignal()) return false;
   if (r.frontend && !r.frontend->pumpEvents(engine)) return false;
   float dt = r.frontend ? r.frontend->frameSeconds() : kHeadlessFrame;
   // Drawn frame times go on a 0.1 ms grid that records in a byte; the ride runs on the same value.
@@ -277,6 +280,10 @@ int finishRun(Run& r) {
       std::fprintf(stderr, "skyramp: %s\n", shotError.c_str());
       r.exitCode = r.exitCode ? r.exitCode : 4;
     }
+  }
+  if (const int sig = stopSignal()) {
+    std::fprintf(stderr, "skyramp: stopped by signal %d (%s); saving progress\n", sig, strsignal(sig));
+    r.exitCode = r.exitCode ? r.exitCode : stopExitCode(sig);
   }
   if (!r.prefs->finish()) {
     // Kept in memory all session; now it is lost, and the caller must hear of it.
@@ -357,6 +364,8 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   spdlog::debug("skyramp {}, content {}, data {}", SKY_VERSION, opts.contentDir.string(), opts.dataDir.string());
   if (opts.checkContent) opts.headless = true;  // a check opens no window and no sound device
 
+  // Before the store opens and before the window library could claim them.
+  installStopSignals();
   // A replay plays into a store of its own: it earns nothing and needs no data folder.
   if (opts.checkContent || !opts.replayFile.empty()) {
     run->prefs = PrefStore::openInMemory();

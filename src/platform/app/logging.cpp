@@ -36,14 +36,17 @@ std::string setupLogging(bool verbose, const std::filesystem::path& logFile) {
   return error;
 }
 
+#ifndef __EMSCRIPTEN__
 namespace {
 // ALSA calls this for every message it would print; dropping them keeps the terminal clean.
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
+#endif
 
 void silenceAudioLibraryNoise() {
   // OpenAL Soft's own messages (it warns about missing devices even when it falls back fine).
   setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
+#ifndef __EMSCRIPTEN__  // a browser has no ALSA, and dlopen there needs a dynamic-linking build
   // libasound is loaded by OpenAL Soft at run time, so it is reached the same way rather than
   // linked; the handle stays open because the handler is installed inside the library.
   void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
@@ -51,6 +54,7 @@ void silenceAudioLibraryNoise() {
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   using SetHandler = int (*)(Handler);
   if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&ignoreAlsaMessage);
+#endif
 }
 
 }  // namespace sky
