@@ -68,6 +68,7 @@ constexpr const char* kHelpFooter = R"(Exit codes:
   5  saved progress could not be written at quit (the run tells what was lost)
   6  a --record FILE could not be written, or no ride began in a --record run
   7  a --replay played back to another finish, time or final pose than it recorded
+  128+N  stopped by signal N (SIGTERM 143, SIGINT 130, SIGHUP 129) after saving progress
 
 Environment:
   XDG_DATA_HOME   saved progress goes to $XDG_DATA_HOME/skyramp (default ~/.local/share/skyramp)
