@@ -10,6 +10,7 @@
 #include "menu/mainmenu.h"
 #include "platform/core/engine.h"
 #include "platform/core/mesh_renderer.h"
+#include "platform/prefs/browser_storage.h"
 #include "platform/prefs/pref_store.h"
 
 namespace game {
@@ -182,6 +183,7 @@ void GhostRide::rideFinished(long timeMs, bool newBest) {
     return;
   }
   keptIsSound_ = true;
+  sky::persistToBrowserStorage();  // the page copies the data folder, ghosts/ with it; nothing on the desktop
   spdlog::info("ghost of level {} bike {} kept ({} ms, {} poses) in {}", recording_.level, recording_.bike + 1, timeMs,
                recording_.samples.size(), file_.string());
 }
