@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,6 +144,32 @@ TEST(GhostFile, DamageIsNamedAndNothingIsTrusted) {
   bool otherVersion = false;
   EXPECT_FALSE(game::decodeGhost(withU16(8, 7), error, &otherVersion));
   EXPECT_TRUE(otherVersion) << error;
+}
+
+// Seeded byte changes behind a valid checksum: every one decodes to a whole run or is refused
+// with a reason, and never reads past the bytes (the sanitizer run watches that).
+TEST(GhostFile, ChangedBytesBehindAValidChecksumNeverBreakTheReader) {
+  const std::string good = game::encodeGhost(twoSampleRun(4.0f));
+  std::mt19937 rng(7);
+  for (int i = 0; i < 3000; ++i) {
+    std::string b = good.substr(0, good.size() - 8);
+    const int changes = 1 + static_cast<int>(rng() % 4);
+    for (int c = 0; c < changes && !b.empty(); ++c) {
+      const std::size_t at = rng() % b.size();
+      switch (rng() % 3) {
+        case 0: b[at] = static_cast<char>(rng()); break;
+        case 1: b.erase(at, 1 + rng() % 8); break;
+        default: b.insert(at, std::string(1 + rng() % 8, static_cast<char>(rng()))); break;
+      }
+    }
+    std::string error;
+    auto run = game::decodeGhost(resealed(b + "checksum"), error);
+    if (!run) {
+      EXPECT_FALSE(error.empty()) << "case " << i;
+      continue;
+    }
+    for (const game::GhostSample& sample : run->samples) ASSERT_EQ(sample.parts.size(), run->parts.size()) << "case " << i;
+  }
 }
 
 // A kill in the middle of writing leaves the file as it was (or no file), never a part of one.
