@@ -51,7 +51,6 @@ class GameController : public sky::Behaviour {
   sky::Ref<sky::Text> lvlnotext;           ///< level number label
   sky::Ref<sky::GameObject> sounds;        ///< set by dely
   float LevelTime = 0.0f;                  ///< level clock (s)
-  float finishTime = -1.0f;                ///< level clock when the finish was crossed (s); negative before
   sky::Ref<sky::Transform> target;         ///< not used by the code
   sky::Ref<sky::Text> bestTime;            ///< win panel: time, best, medal, "NEW BEST"
 

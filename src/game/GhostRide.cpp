@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kOptionKey = "options.ghost";
 
 // Every active drawn part below `root` (not the root itself), depth first, with its path.
-void collectParts(sky::GameObject& root, sky::GameObject& at, const std::string& prefix,
+void collectParts(sky::GameObject& at, const std::string& prefix,
                   std::vector<sky::Ref<sky::GameObject>>& out, std::vector<std::string>& paths) {
   for (sky::GameObject* c : at.children()) {
     if (!c->activeInHierarchy()) continue;
@@ -29,7 +29,7 @@ void collectParts(sky::GameObject& root, sky::GameObject& at, const std::string&
       out.emplace_back(c);
       paths.push_back(path);
     }
-    collectParts(root, *c, path, out, paths);
+    collectParts(*c, path, out, paths);
   }
 }
 
@@ -66,7 +66,7 @@ bool GhostRide::setUp() {
     rideHashes(*engine().content(), recording_.level, recording_.bike, recording_.courseHash, recording_.tuningHash,
                ignored);
   }
-  collectParts(*bike_.get(), *bike_.get(), "", parts_, recording_.parts);
+  collectParts(*bike_.get(), "", parts_, recording_.parts);
   // The data folder is the store's; a store in memory (a replay, tests) keeps no ghosts.
   const std::filesystem::path store = prefs().file();
   if (!store.empty()) file_ = ghostFile(store.parent_path(), recording_.level, recording_.bike);
