@@ -338,6 +338,8 @@ TEST_F(GhostRideTest, KeptGhostsShowOnlyForTheirOwnRideAndOption) {
   otherTuning.tuningHash ^= 1;
   game::GhostRun otherCourse = run;
   otherCourse.courseHash ^= 1;
+  std::string laterFormat = kept;
+  laterFormat[8] = 9;  // the format version's low byte: sound, but not this build's to read
   struct Case {
     const char* name;
     std::string bytes;  // written as level 1 bike 1's ghost before the ride
@@ -352,6 +354,7 @@ TEST_F(GhostRideTest, KeptGhostsShowOnlyForTheirOwnRideAndOption) {
       {"another bike", kept, 1, 1, false, false, false},
       {"another tuning", game::encodeGhost(otherTuning), 1, 0, false, false, false},
       {"another course", game::encodeGhost(otherCourse), 1, 0, false, false, false},
+      {"another format version", laterFormat, 1, 0, false, false, false},
       {"damaged", kept.substr(0, kept.size() / 2), 1, 0, false, false, true},
   };
   for (const Case& c : cases) {
