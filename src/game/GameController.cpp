@@ -52,7 +52,6 @@ void GameController::reflect(sky::Reflect<GameController>& r) {
       .field("btn", &GameController::btn)
       .field("pause_sound", &GameController::pause_sound)
       .field("crntTime", &GameController::crntTime)
-      .field("finishTimeText", &GameController::finishTimeText)
       .field("lvlnotext", &GameController::lvlnotext)
       .field("sounds", &GameController::sounds)
       .field("LevelTime", &GameController::LevelTime)

@@ -51,8 +51,6 @@ class GameController : public sky::Behaviour {
   sky::Ref<sky::Text> lvlnotext;           ///< level number label
   sky::Ref<sky::GameObject> sounds;        ///< set by dely
   float LevelTime = 0.0f;                  ///< level clock (s)
-  sky::Ref<sky::Text> finishTimeText;      ///< the win panel's finishing time
-  float finishTime = -1.0f;                ///< level clock when the finish was crossed (s); negative before
   sky::Ref<sky::Transform> target;         ///< not used by the code
   sky::Ref<sky::Text> bestTime;            ///< win panel: time, best, medal, "NEW BEST"
 
@@ -87,6 +85,10 @@ class GameController : public sky::Behaviour {
   void lineCrossed();
   /// This ride's time at the finish line (ms), or -1 before it.
   long finishMs() const { return finishMs_; }
+  /// The level clock runs (its start value is above 0); a clock that stands times nothing.
+  bool clockRuns() const { return clockStart_ > 0.0f; }
+  /// Seconds on the level clock since the level began.
+  float rideSeconds() const { return LevelTime - clockStart_; }
 
   static void reflect(sky::Reflect<GameController>& r);
 

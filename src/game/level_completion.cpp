@@ -5,6 +5,7 @@
 #include "ads/AdsManager.h"
 #include "bike/BikeControl.h"
 #include "game/GameController.h"
+#include "game/GhostRide.h"
 #include "game/best_times.h"
 #include "menu/lerp_cam_main.h"
 #include <spdlog/spdlog.h>
@@ -33,7 +34,6 @@ void GameController::win() {
     }
     if (panel->activeSelf()) continue;
     panel->setActive(true);
-    if (auto* t = finishTimeText.get(); t && finishTime >= 0.0f) t->text = "TIME " + clockText(finishTime);
     if (sky::GameObject* s = engine().findWithTag("sound")) s->setActive(false);
     level_complete();
     if (auto* a = ads::AdsManager::live(engine())) {
@@ -57,6 +57,7 @@ void GameController::recordBestTime(int lvl) {
     spdlog::warn("no medals for level {}: {}", lvl, error);
   RunResult r = recordRun(prefs(), lvl, menu::lerp_cam_main::i, finishMs_, targets);
   if (auto* t = bestTime.get()) t->text = runSummary(r);
+  if (GhostRide* g = GhostRide::ins.get()) g->rideFinished(finishMs_, r.newBest);
 }
 
 void GameController::payReward(int lvl) {

@@ -3,6 +3,7 @@
 
 #include "game/GameController.h"
 #include "game/AttractRide.h"
+#include "game/GhostRide.h"
 #include "game/InstantiateCars.h"
 #include "game/RecoveryOffer.h"
 #include "game/StarEffects.h"
@@ -19,6 +20,7 @@ void registerGameTypes(sky::TypeRegistry& types) {
   types.add<LoadCars>("LoadCars");
   types.add<RecoveryOffer>("RecoveryOffer");
   types.add<AttractRide>("AttractRide");
+  types.add<GhostRide>("GhostRide");
   types.add<StarSequence>("StarSequence");
   types.add<StarShowcase>("StarShowcase");
   types.add<course::win>("win");

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/prefs/pref_store.h"
 #include "platform/render/png_io.h"
 
 namespace fs = std::filesystem;
@@ -237,5 +238,68 @@ TEST_P(Pictures, ShowTheirKnownElements) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Pictures, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<PictureCase>& i) { return std::string(i.param.name); });
+
+// The ghost of the best run, drawn: a headless finish of level 1 keeps the ghost, then the same
+// start is drawn twice, standing still, with the ghost shown and with "options.ghost" 0. The
+// pixels that differ are the ghost: there must be enough of them, and each must be a blend of
+// the ghost's colour with what lies behind it, not the ghost's colour drawn over it.
+struct GhostPicture : ::testing::Test {
+  const fs::path artefacts = SKY_RENDER_ARTEFACT_DIR;
+  const fs::path data = artefacts / "ghost-data";
+
+  int run(const std::string& name, const std::string& script, const std::string& args) {
+    const fs::path file = artefacts / (name + ".script"), log = artefacts / (name + ".log");
+    std::ofstream(file) << script;
+    std::ostringstream cmd;
+    cmd << "SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy '" << SKY_BINARY
+        << "' --content-dir '" << SKY_TEST_CONTENT_DIR << "' --data-dir '" << data.string() << "' --script '"
+        << file.string() << "' --level 1 " << args << " > '" << log.string() << "' 2>&1";
+    return std::system(cmd.str().c_str());
+  }
+  sky::Rgba8Image shot(const std::string& name) {
+    const fs::path png = artefacts / (name + ".png");
+    fs::remove(png);
+    EXPECT_EQ(run(name, "wait 2.5\nscreenshot " + png.string() + "\nquit\n", "--size 1280x720"), 0) << name;
+    sky::Rgba8Image img;
+    EXPECT_EQ(sky::readPng(png, img), "") << png;
+    return img;
+  }
+};
+
+TEST_F(GhostPicture, TheGhostIsSeenAndTheCourseShowsThroughIt) {
+  fs::create_directories(artefacts);
+  fs::remove_all(data);
+  ASSERT_EQ(run("ghost_finish", "key down Up\nwait-active Canvas/WinPanel/WinButtons 40\nquit\n", "--headless"), 0);
+  ASSERT_TRUE(fs::exists(data / "ghosts" / "level1.bike1.ghost"));
+  const sky::Rgba8Image on = shot("ghost_on");
+  {
+    auto store = sky::PrefStore::open(data);
+    ASSERT_TRUE(store.store) << store.error;
+    store.store->setInt("options.ghost", 0);
+    store.store->save();
+  }
+  const sky::Rgba8Image off = shot("ghost_off");
+  ASSERT_EQ(on.width, 1280);
+  ASSERT_EQ(off.width, 1280);
+  // Alpha blending draws a * part + (1 - a) * course. No part is brighter than the ghost's tint
+  // drawn unlit (0.85, 0.95, 1 of the "ghost" material in the gameplay scene), so each pixel moves
+  // from the course towards that colour by at most a share of a (a little more where parts
+  // overlap). An opaque ghost would move its bright parts all the way.
+  const Rgb tint{237, 250, 255};
+  int seen = 0, most = 0;
+  // The course ahead of the standing bike; the HUD's clock and dials are left out.
+  for (int y = 150; y <= 560; ++y)
+    for (int x = 400; x <= 880; ++x) {
+      const Rgb a = pixel(on, x, y), b = pixel(off, x, y);
+      if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 30) continue;
+      ++seen;
+      const int moved = (a.r - b.r) + (a.g - b.g) + (a.b - b.b);
+      const int room = (tint.r - b.r) + (tint.g - b.g) + (tint.b - b.b);
+      if (room > 0 && moved > 0.8 * room) ++most;
+    }
+  std::printf("ghost pixels %d, moved most of the way %d\n", seen, most);
+  EXPECT_GE(seen, 400) << "the ghost is not seen in " << (artefacts / "ghost_on.png");
+  EXPECT_LE(most, seen / 20) << "the ghost covers the course like a solid in " << (artefacts / "ghost_on.png");
+}
 
 }  // namespace

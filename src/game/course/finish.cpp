@@ -20,10 +20,9 @@ void win::OnTriggerEnter(sky::Collider* other) {
   sky::GameObject& bikeRoot = entering(other);
   GameController* gc = GameController::ins.get();
   if (!gc) return;
+  // The time is taken at the line: the clock runs on behind the finish, unseen.
   gc->lineCrossed();
   if (auto* u = gc->ui.get()) u->setActive(false);
-  // The time is taken at the line: the clock runs on behind the finish, unseen.
-  if (gc->finishTime < 0.0f) gc->finishTime = gc->LevelTime;
   auto* control = bikeRoot.getComponent<bike::BikeControl>();
   if (!control) return;
   control->activeControl = false;
