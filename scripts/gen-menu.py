@@ -209,11 +209,9 @@ def options_dialog():
                         id="optTab" + t.capitalize()) for n, t in enumerate(OPTION_PAGES)]
     d = modal("OptionsPanel", "optionsPanel", "OPTIONS", "", tabs + rows + [
         text_button("Close", "CLOSE", [O("close")], (0,-205), (240,56), color="#27ae60", key="Escape")],
-        size=(920,520), first=("optionsWindow",))
+        size=(920,520), first=("optWindowRow",))
     box = d["children"][0]
     box["children"] = [c for c in box["children"] if c["name"] != "Body"]  # rows instead of a line
-    for c in box["children"]:
-        if c["name"] == "Window": c["id"] = "optionsWindow"
     return d, pages
 
 options_panel, OPTION_ROWS = options_dialog()

@@ -19,8 +19,12 @@ constexpr sky::SoundGroup kGroups[] = {sky::SoundGroup::Effects, sky::SoundGroup
 
 std::string percentText(int p) { return std::to_string(p) + " %"; }
 
-// "LeftShift" -> "LEFT SHIFT", as the panel's labels are written.
+// "LeftShift" -> "L SHIFT", "Backspace" -> "BACKSPACE": short, in the panel's capitals.
 std::string keyLabel(const std::string& key) {
+  static const std::pair<const char*, const char*> shortNames[] = {
+      {"LeftShift", "L SHIFT"}, {"RightShift", "R SHIFT"}, {"LeftCtrl", "L CTRL"}, {"PageUp", "PG UP"}, {"PageDown", "PG DOWN"}};
+  for (auto [k, shown] : shortNames)
+    if (key == k) return shown;
   std::string out;
   for (size_t i = 0; i < key.size(); ++i) {
     const char c = key[i];

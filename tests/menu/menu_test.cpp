@@ -380,14 +380,10 @@ TEST_F(OptionsScene, KeysVolumesAndGhostAreStoredAndReappliedOnTheNextStart) {
   EXPECT_EQ(prefs->getInt("options.engineVolume"), 50);
   EXPECT_EQ(prefs->getInt("options.musicVolume"), 0);
   EXPECT_EQ(prefs->getInt("options.effectsVolume"), 90);
-  // The sounding engine and music follow at once, each by its own volume.
-  sky::AudioSource* idle = sourcePlaying("engine-idle");
+  // The music sounding now follows at once.
   sky::AudioSource* music = sourcePlaying("music-menu");
-  ASSERT_NE(idle, nullptr) << "the attract ride's bike idles behind the menu";
   ASSERT_NE(music, nullptr);
-  EXPECT_FLOAT_EQ(audio().mixedGain(idle->voice()), idle->volume * 0.5f);
   EXPECT_FLOAT_EQ(audio().mixedGain(music->voice()), 0.0f);
-
   ASSERT_TRUE(click(kOpt + "TabDisplay"));
   EXPECT_EQ(label("Ghost"), "ON");
   click(kOpt + "Ghost");
@@ -420,6 +416,31 @@ TEST_F(OptionsScene, KeysVolumesAndGhostAreStoredAndReappliedOnTheNextStart) {
   EXPECT_EQ(label("KeyBrake"), "DOWN / S");
   EXPECT_EQ(engine->input().bindings(), sky::KeyBindings());
   EXPECT_EQ(prefs->getString("options.key.nitro"), "LeftShift RightShift");
+
+  // In a ride each kind of sound is mixed at its own volume.
+  std::string err;
+  menu::mainmenu::lvl = 1;
+  prefs->setInt("c1", 1);  // bike 1 is ready to ride
+  const bool loaded = engine->loadSceneNow(2, &err);
+  if (loaded) frames(2);  // the level and its bike are built before the first frame
+  menu::mainmenu::lvl = 0;  // as the process started, for the tests after this one
+  ASSERT_TRUE(loaded) << err;
+  struct Sound {
+    const char* clip;
+    float share;  // of the source's own volume
+  } sounds[] = {{"engine-idle", 0.5f}, {"gear", 0.9f}, {"crash", 0.9f}};
+  for (const Sound& s : sounds) {
+    sky::AudioSource* src = nullptr;
+    for (auto* a : engine->scene().findObjectsOfType<sky::AudioSource>())
+      if (a->clip.name == s.clip) src = a;
+    ASSERT_NE(src, nullptr) << s.clip;
+    src->play();
+    EXPECT_NEAR(audio().mixedGain(src->voice()), src->volume * s.share, 1e-6f) << s.clip;
+  }
+  for (auto* a : engine->scene().findObjectsOfType<sky::AudioSource>())
+    if (a->voice() && a->clip.name.rfind("music", 0) == 0) {
+      EXPECT_EQ(audio().mixedGain(a->voice()), 0.0f) << a->clip.name;
+    }
 }
 
 // A damaged stored entry: the control keeps its defaults, the entry stays as it was, the log
