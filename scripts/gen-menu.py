@@ -191,20 +191,24 @@ def options_dialog():
             row(1, "Effects", "EFFECTS", ys[1], "optEffects", [O("soundUp", 0)], minus=[O("soundDown", 0)]) +
             row(1, "Engine", "ENGINE", ys[2], "optEngine", [O("soundUp", 1)], minus=[O("soundDown", 1)]) +
             row(1, "Music", "MUSIC", ys[3], "optMusic", [O("soundUp", 2)], minus=[O("soundDown", 2)]))
-    # Keys: two columns of four; a row waits for the next key when pressed.
+    # Keys: two columns of four, kept above the rectangle banner's place; a row waits for the
+    # next key when pressed.
     for k, (key, caption) in enumerate(RIDE_KEYS):
-        x = -230 if k < 4 else 220
-        y = ys[k % 4]
+        x = -200 if k < 4 else 240
+        y = 95 - 55 * (k % 4)
         name = "Key" + key[0].upper() + key[1:]
-        cap = label("Caption" + name, caption, (x - 120,y), (200,56), fs=26, bold=True, align="right", id="optCap" + name)
-        val = text_button(name, "", [O("rebind", k)], (x + 100,y), (220,60), color="#2e86de", fs=24, id="opt" + name + "Row")
+        cap = label("Caption" + name, caption, (x - 110,y), (190,50), fs=26, bold=True, align="right", id="optCap" + name)
+        val = text_button(name, "", [O("rebind", k)], (x + 100,y), (220,50), color="#2e86de", fs=24, id="opt" + name + "Row")
         val["children"][0]["id"] = "opt" + name
         rows += [cap, val]
         pages[2] += [cap["id"], val["id"]]
-    msg = label("KeyMessage", "", (0,-152), (880,36), fs=24, color="#ffd23f", id="optKeyMessage")
-    reset = text_button("ResetKeys", "RESET KEYS", [O("resetKeys")], (-300,-205), (220,56), color="#c0392b", fs=28, id="optResetKeys")
+    msg = label("KeyMessage", "", (0,-130), (660,36), fs=24, color="#ffd23f", id="optKeyMessage")
+    reset = text_button("ResetKeys", "RESET KEYS", [O("resetKeys")], (300,-205), (220,56), color="#c0392b", fs=28, id="optResetKeys")
     rows += [msg, reset]
     pages[2] += [msg["id"], reset["id"]]
+    # The panel opens on the first page; the others wait.
+    for c in rows:
+        if c["id"] not in pages[0]: c["active"] = False
     tabs = [text_button("Tab" + t.capitalize(), t, [O("showPage", n)], (-240 + 240*n, 150), (220,56), color="#2e86de", fs=28,
                         id="optTab" + t.capitalize()) for n, t in enumerate(OPTION_PAGES)]
     d = modal("OptionsPanel", "optionsPanel", "OPTIONS", "", tabs + rows + [
