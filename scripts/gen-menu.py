@@ -194,7 +194,7 @@ def options_dialog():
     # Keys: two columns of four, kept above the rectangle banner's place; a row waits for the
     # next key when pressed.
     for k, (key, caption) in enumerate(RIDE_KEYS):
-        x = -200 if k < 4 else 240
+        x = -200 if k < 4 else 220
         y = 95 - 55 * (k % 4)
         name = "Key" + key[0].upper() + key[1:]
         cap = label("Caption" + name, caption, (x - 110,y), (190,50), fs=26, bold=True, align="right", id="optCap" + name)
@@ -209,8 +209,10 @@ def options_dialog():
     # The panel opens on the first page; the others wait.
     for c in rows:
         if c["id"] not in pages[0]: c["active"] = False
-    tabs = [text_button("Tab" + t.capitalize(), t, [O("showPage", n)], (-240 + 240*n, 150), (220,56), color="#2e86de", fs=28,
-                        id="optTab" + t.capitalize()) for n, t in enumerate(OPTION_PAGES)]
+    # The shown page's tab is green (the panel recolours them as the page turns).
+    tabs = [text_button("Tab" + t.capitalize(), t, [O("showPage", n)], (-240 + 240*n, 150), (220,56),
+                        color="#27ae60" if n == 0 else "#2e86de", fs=28, id="optTab" + t.capitalize())
+            for n, t in enumerate(OPTION_PAGES)]
     d = modal("OptionsPanel", "optionsPanel", "OPTIONS", "", tabs + rows + [
         text_button("Close", "CLOSE", [O("close")], (0,-205), (240,56), color="#27ae60", key="Escape")],
         size=(920,520), first=("optWindowRow",))
@@ -514,7 +516,8 @@ scene = {
                      "frameTimeText":"optFrameTime","ghostText":"optGhost",
                      "keyTexts":["opt" + "Key" + k[0].upper() + k[1:] for k, _ in RIDE_KEYS], "keyMessage":"optKeyMessage",
                      "displayPage":OPTION_ROWS[0],"soundPage":OPTION_ROWS[1],"keysPage":OPTION_ROWS[2],
-                     "tabs":["optTab" + t.capitalize() for t in OPTION_PAGES],"volumeStep":10}], id="options"),
+                     "tabs":["optTab" + t.capitalize() for t in OPTION_PAGES],
+                     "tabColor":"#2e86de","shownTabColor":"#27ae60","volumeStep":10}], id="options"),
     obj("Music", [{"type":"AudioSource","loop":True,"volume":0.8},
                   {"type":"MusicPlayer","music":"music","tracks":["music-menu"],"volume":0.8}], id="music"),  # nothing plays over it but clicks
     {"template": "ads/ad_manager"},

@@ -45,9 +45,8 @@ std::string keysLabel(const std::vector<std::string>& keys) {
 
 void applyStoredOptions(sky::Engine& engine) { sky::applyStoredSoundAndKeys(engine); }
 
-void OptionsPanel::Start() {
-  showPage(0);
-}
+// The scene opens on the first page; a script may have turned the page before this first frame.
+void OptionsPanel::Start() { show(); }
 
 void OptionsPanel::Update() {
   if (waiting_ < 0) return;
@@ -98,7 +97,7 @@ void OptionsPanel::showPage(int page) {
     for (const auto& row : *pages[p])
       if (auto* g = row.get()) g->setActive(p == page_);
   for (size_t t = 0; t < tabs.size(); ++t)
-    if (auto* img = tabs[t].get()) img->color = static_cast<int>(t) == page_ ? glm::vec4(0.15f, 0.68f, 0.38f, 1) : glm::vec4(0.18f, 0.53f, 0.87f, 1);
+    if (auto* img = tabs[t].get()) img->color = static_cast<int>(t) == page_ ? shownTabColor : tabColor;
   show();
 }
 

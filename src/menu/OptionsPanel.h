@@ -28,6 +28,8 @@ class OptionsPanel : public sky::Behaviour {
   /// The pages' controls, shown one page at a time (display, sound, keys).
   std::vector<sky::Ref<sky::GameObject>> displayPage, soundPage, keysPage;
   std::vector<sky::Ref<sky::Image>> tabs;  ///< the page buttons' backgrounds, in page order
+  glm::vec4 tabColor{0.18f, 0.53f, 0.87f, 1};       ///< a tab's background (RGBA 0..1)
+  glm::vec4 shownTabColor{0.15f, 0.68f, 0.38f, 1};  ///< the shown page's tab (RGBA 0..1)
   int volumeStep = 10;                ///< percent per press of - or +
 
   void Start() override;
@@ -75,6 +77,8 @@ class OptionsPanel : public sky::Behaviour {
         .field("soundPage", &OptionsPanel::soundPage)
         .field("keysPage", &OptionsPanel::keysPage)
         .field("tabs", &OptionsPanel::tabs)
+        .field("tabColor", &OptionsPanel::tabColor)
+        .field("shownTabColor", &OptionsPanel::shownTabColor)
         .field("volumeStep", &OptionsPanel::volumeStep)
         .op("open", &OptionsPanel::open)
         .op("close", &OptionsPanel::close)
