@@ -22,7 +22,8 @@ std::string percentText(int p) { return std::to_string(p) + " %"; }
 // "LeftShift" -> "L SHIFT", "Backspace" -> "BACKSPACE": short, in the panel's capitals.
 std::string keyLabel(const std::string& key) {
   static const std::pair<const char*, const char*> shortNames[] = {
-      {"LeftShift", "L SHIFT"}, {"RightShift", "R SHIFT"}, {"LeftCtrl", "L CTRL"}, {"PageUp", "PG UP"}, {"PageDown", "PG DOWN"}};
+      {"LeftShift", "L SHIFT"}, {"RightShift", "R SHIFT"}, {"LeftCtrl", "L CTRL"},
+      {"PageUp", "PG UP"},      {"PageDown", "PG DOWN"}};
   for (auto [k, shown] : shortNames)
     if (key == k) return shown;
   std::string out;
@@ -51,7 +52,11 @@ void OptionsPanel::Start() { show(); }
 void OptionsPanel::Update() {
   if (waiting_ < 0) return;
   // A panel closed some other way (a scene change, a script) stops the wait.
-  if (const sky::GameObject* p = panel.get(); !p || !p->activeInHierarchy()) return stopWaiting(), show();
+  if (const sky::GameObject* p = panel.get(); !p || !p->activeInHierarchy()) {
+    stopWaiting();
+    show();
+    return;
+  }
   const std::string key = input().takeCaptured();
   if (key.empty()) return;
   const auto action = static_cast<sky::RideAction>(waiting_);
@@ -179,10 +184,11 @@ void OptionsPanel::show() {
     const int s = sky::storedRenderScale(engine());
     t->text = s == 0 ? "AUTO" : std::to_string(s) + " %";
   }
-  if (auto* t = volumeText.get()) t->text = percentText(sky::storedVolumePercent(engine(), sky::kOptionMasterVolumeKey));
+  auto percentOf = [&](const char* key) { return percentText(sky::storedVolumePercent(engine(), key)); };
+  if (auto* t = volumeText.get()) t->text = percentOf(sky::kOptionMasterVolumeKey);
   sky::Text* groupTexts[] = {effectsText.get(), engineText.get(), musicText.get()};
   for (int g = 0; g < 3; ++g)
-    if (groupTexts[g]) groupTexts[g]->text = percentText(sky::storedVolumePercent(engine(), sky::groupVolumeKey(kGroups[g])));
+    if (groupTexts[g]) groupTexts[g]->text = percentOf(sky::groupVolumeKey(kGroups[g]));
   if (auto* t = frameTimeText.get()) t->text = prefs().getInt(sky::kOptionShowFrameTimeKey) == 1 ? "ON" : "OFF";
   if (auto* t = ghostText.get())
     t->text = !prefs().hasKey(sky::kOptionGhostKey) || prefs().getInt(sky::kOptionGhostKey) == 1 ? "ON" : "OFF";

@@ -47,7 +47,8 @@ KeyBindings storedBindings(Engine& engine, std::vector<std::string>* problems) {
 }
 
 void storeBindings(Engine& engine, const KeyBindings& bindings) {
-  for (const RideActionInfo& i : rideActions()) engine.prefs().setString(bindingStoreKey(i.action), bindings.text(i.action));
+  for (const RideActionInfo& i : rideActions())
+    engine.prefs().setString(bindingStoreKey(i.action), bindings.text(i.action));
 }
 
 void applyStoredSoundAndKeys(Engine& engine) {
