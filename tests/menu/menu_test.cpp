@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main menu on the real menu scene: first run, level unlocking, pages,
 // panels and the back key, the quit panel's ads, level selection, the links.
+#include <functional>
 #include <set>
 
 #include "menu/OptionsPanel.h"
@@ -441,6 +442,31 @@ TEST_F(OptionsScene, KeysVolumesAndGhostAreStoredAndReappliedOnTheNextStart) {
     if (a->voice() && a->clip.name.rfind("music", 0) == 0) {
       EXPECT_EQ(audio().mixedGain(a->voice()), 0.0f) << a->clip.name;
     }
+}
+
+// A wait for a key that ends without one must give the keyboard back, however the panel went.
+TEST_F(OptionsScene, LeavingThePanelWhileItWaitsGivesTheKeyboardBack) {
+  const std::function<void()> ways[] = {
+      [&] { click(kOpt + "Close"); },
+      [&] { click(kOpt + "TabSound"); },
+      [&] { at("Canvas/MainPanel/OptionsPanel")->setActive(false); },
+      [&] { loadMenu(); },  // the scene goes, the panel with it
+  };
+  for (size_t w = 0; w < std::size(ways); ++w) {
+    SCOPED_TRACE(w);
+    loadMenu();
+    ASSERT_TRUE(click("Canvas/MainPanel/Options"));
+    ASSERT_TRUE(click(kOpt + "TabKeys"));
+    ASSERT_TRUE(click(kOpt + "KeyThrottle"));
+    ASSERT_TRUE(engine->input().capturing());
+    ways[w]();
+    frames(1);
+    EXPECT_FALSE(engine->input().capturing());
+    engine->input().deviceKeyDown("Return");
+    EXPECT_TRUE(engine->input().getKeyDown("Return")) << "keys reach the game again";
+    engine->input().deviceKeyUp("Return");
+    frames(1);
+  }
 }
 
 // A damaged stored entry: the control keeps its defaults, the entry stays as it was, the log
