@@ -161,30 +161,66 @@ def hint(name, id, t, pos, arrow_pos, target, arrow_rot=0):
             label("Label", t, (0,0), (540,100), fs=30, color="#ffd23f")]),
     ], id=id, active=False)
 
-O = lambda op: bind("options","OptionsPanel",op)
+O = lambda op, arg=None: bind("options","OptionsPanel",op,arg)
+
+# The ride controls, in the options panel's order: (store key suffix, caption).
+RIDE_KEYS = [("throttle", "THROTTLE"), ("brake", "BRAKE"), ("left", "LEAN LEFT"), ("right", "LEAN RIGHT"),
+             ("handbrake", "HANDBRAKE"), ("nitro", "NITRO"), ("gearUp", "GEAR UP"), ("gearDown", "GEAR DOWN")]
+OPTION_PAGES = ["DISPLAY", "SOUND", "KEYS"]
 
 def options_dialog():
-    def row(name, caption, y, value_id, binds, minus=None):
-        ch = [label("Caption", caption, (-150,y), (260,56), fs=30, bold=True, align="right"),
-              text_button(name, "", binds, (140,y), (240,60), color="#2e86de", fs=30)]
-        ch[1]["children"][0]["id"] = value_id
+    """Three pages behind tabs; each page's rows are listed in OPTION_ROWS for the panel to show."""
+    pages = [[], [], []]
+    def row(page, name, caption, y, value_id, binds, minus=None):
+        cap = label("Caption" + name, caption, (-150,y), (260,56), fs=30, bold=True, align="right", id="optCap" + name)
+        val = text_button(name, "", binds, (140,y), (240,60), color="#2e86de", fs=30, id="opt" + name + "Row")
+        val["children"][0]["id"] = value_id
+        ch = [cap, val]
         if minus:
-            ch[1]["components"][0] = rect((170,y),(180,60))
-            ch[1]["children"][0]["components"][0] = rect((0,0),(180,60))
-            ch.append(text_button(name + "Down", "-", minus, (40,y), (60,60), color="#2e86de", fs=34))
+            val["components"][0] = rect((170,y),(180,60))
+            val["children"][0]["components"][0] = rect((0,0),(180,60))
+            ch.append(text_button(name + "Down", "-", minus, (40,y), (60,60), color="#2e86de", fs=34, id="opt" + name + "Down"))
+        pages[page] += [c["id"] for c in ch]
         return ch
-    rows = (row("Window", "WINDOW", 95, "optWindow", [O("toggleWindow")]) +
-            row("Scale", "RENDER SCALE", 30, "optScale", [O("nextScale")]) +
-            row("Volume", "VOLUME", -35, "optVolume", [O("volumeUp")], minus=[O("volumeDown")]) +
-            row("FrameTime", "FRAME TIME", -100, "optFrameTime", [O("toggleFrameTime")]))
-    d = modal("OptionsPanel", "optionsPanel", "OPTIONS", "", rows + [
-        text_button("Close", "CLOSE", [O("close")], (0,-175), (240,56), color="#27ae60", key="Escape")],
-        size=(640,480), first=("optionsWindow",))
+    ys = [80, 20, -40, -100]
+    rows = (row(0, "Window", "WINDOW", ys[0], "optWindow", [O("toggleWindow")]) +
+            row(0, "Scale", "RENDER SCALE", ys[1], "optScale", [O("nextScale")]) +
+            row(0, "FrameTime", "FRAME TIME", ys[2], "optFrameTime", [O("toggleFrameTime")]) +
+            row(0, "Ghost", "GHOST", ys[3], "optGhost", [O("toggleGhost")]) +
+            row(1, "Volume", "MASTER", ys[0], "optVolume", [O("volumeUp")], minus=[O("volumeDown")]) +
+            row(1, "Effects", "EFFECTS", ys[1], "optEffects", [O("soundUp", 0)], minus=[O("soundDown", 0)]) +
+            row(1, "Engine", "ENGINE", ys[2], "optEngine", [O("soundUp", 1)], minus=[O("soundDown", 1)]) +
+            row(1, "Music", "MUSIC", ys[3], "optMusic", [O("soundUp", 2)], minus=[O("soundDown", 2)]))
+    # Keys: two columns of four, kept above the rectangle banner's place; a row waits for the
+    # next key when pressed.
+    for k, (key, caption) in enumerate(RIDE_KEYS):
+        x = -200 if k < 4 else 220
+        y = 95 - 55 * (k % 4)
+        name = "Key" + key[0].upper() + key[1:]
+        cap = label("Caption" + name, caption, (x - 110,y), (190,50), fs=26, bold=True, align="right", id="optCap" + name)
+        val = text_button(name, "", [O("rebind", k)], (x + 100,y), (220,50), color="#2e86de", fs=24, id="opt" + name + "Row")
+        val["children"][0]["id"] = "opt" + name
+        rows += [cap, val]
+        pages[2] += [cap["id"], val["id"]]
+    msg = label("KeyMessage", "", (0,-130), (660,36), fs=24, color="#ffd23f", id="optKeyMessage")
+    reset = text_button("ResetKeys", "RESET KEYS", [O("resetKeys")], (300,-205), (220,56), color="#c0392b", fs=28, id="optResetKeys")
+    rows += [msg, reset]
+    pages[2] += [msg["id"], reset["id"]]
+    # The panel opens on the first page; the others wait.
+    for c in rows:
+        if c["id"] not in pages[0]: c["active"] = False
+    # The shown page's tab is green (the panel recolours them as the page turns).
+    tabs = [text_button("Tab" + t.capitalize(), t, [O("showPage", n)], (-240 + 240*n, 150), (220,56),
+                        color="#27ae60" if n == 0 else "#2e86de", fs=28, id="optTab" + t.capitalize())
+            for n, t in enumerate(OPTION_PAGES)]
+    d = modal("OptionsPanel", "optionsPanel", "OPTIONS", "", tabs + rows + [
+        text_button("Close", "CLOSE", [O("close")], (0,-205), (240,56), color="#27ae60", key="Escape")],
+        size=(920,520), first=("optWindowRow",))
     box = d["children"][0]
     box["children"] = [c for c in box["children"] if c["name"] != "Body"]  # rows instead of a line
-    for c in box["children"]:
-        if c["name"] == "Window": c["id"] = "optionsWindow"
-    return d
+    return d, pages
+
+options_panel, OPTION_ROWS = options_dialog()
 
 # ---------------- main panel ----------------
 main_panel = obj("MainPanel", [rect(stretch=True), focus("play")], [
@@ -209,7 +245,7 @@ main_panel = obj("MainPanel", [rect(stretch=True), focus("play")], [
     icon_button("Privacy", "icon-privacy", [M("privcy_")], (400,110), (90,90), anchor=(0.5,0), caption="PRIVACY"),
     icon_button("Quit", "icon-quit", [M("quit")], (70,-70), (90,90), anchor=(0,1)),
     icon_button("Options", "icon-settings", [O("open")], (70,-190), (90,90), anchor=(0,1)),
-    options_dialog(),
+    options_panel,
     modal("DailyRewardPanel", "dailyReward", "DAILY REWARD", "Come back every day: here are 30 coins!",
           [text_button("Claim", "CLAIM +30", [M("ok_dailyreward")], (0,-110), (300,84), color="#27ae60")]),
 ], id="mainPanel")
@@ -476,7 +512,12 @@ scene = {
     garage_world, menu_ctrl, garage_ctrl, canvas,
     obj("Links", [{"type":"SceneLink"}], id="links"),
     obj("Options", [{"type":"OptionsPanel","panel":"optionsPanel","windowText":"optWindow","scaleText":"optScale",
-                     "volumeText":"optVolume","frameTimeText":"optFrameTime","volumeStep":10}], id="options"),
+                     "volumeText":"optVolume","effectsText":"optEffects","engineText":"optEngine","musicText":"optMusic",
+                     "frameTimeText":"optFrameTime","ghostText":"optGhost",
+                     "keyTexts":["opt" + "Key" + k[0].upper() + k[1:] for k, _ in RIDE_KEYS], "keyMessage":"optKeyMessage",
+                     "displayPage":OPTION_ROWS[0],"soundPage":OPTION_ROWS[1],"keysPage":OPTION_ROWS[2],
+                     "tabs":["optTab" + t.capitalize() for t in OPTION_PAGES],
+                     "tabColor":"#2e86de","shownTabColor":"#27ae60","volumeStep":10}], id="options"),
     obj("Music", [{"type":"AudioSource","loop":True,"volume":0.8},
                   {"type":"MusicPlayer","music":"music","tracks":["music-menu"],"volume":0.8}], id="music"),  # nothing plays over it but clicks
     {"template": "ads/ad_manager"},

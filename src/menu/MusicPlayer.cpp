@@ -28,6 +28,7 @@ void MusicPlayer::Start() {
     source->clip = tracks[level >= 1 ? (level - 1) % n : 0];
   }
   source->loop = true;
+  source->group = sky::SoundGroup::Music;  // the player's music volume, whatever the scene set
   source->volume = ducked() ? duckedVolume : volume;
   source->play();
 }

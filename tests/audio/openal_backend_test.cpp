@@ -136,6 +136,31 @@ TEST_F(Loopback, VolumeMuteAndListenerVolumeScaleTheMix) {
   EXPECT_NEAR(skytest::rms(render(0.2f)) / full, 1.0f, 0.03f);
 }
 
+// Each kind of sound follows its own volume, voices already sounding included, and only its own.
+TEST_F(Loopback, GroupVolumesScaleOnlyTheirOwnVoices) {
+  sky::VoiceId v = audio->play("siren", {.loop = true, .group = sky::SoundGroup::Engine});
+  render(kSettle);
+  const float full = skytest::rms(render(0.2f));
+  struct Case {
+    sky::SoundGroup group;
+    float volume, ratio;
+  } cases[] = {
+      {sky::SoundGroup::Engine, 0.5f, 0.5f}, {sky::SoundGroup::Music, 0.0f, 0.5f},
+      {sky::SoundGroup::Effects, 0.0f, 0.5f}, {sky::SoundGroup::Engine, 0.0f, 0.0f},
+      {sky::SoundGroup::Engine, 1.0f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    audio->setGroupVolume(c.group, c.volume);
+    render(kSettle);
+    EXPECT_NEAR(skytest::rms(render(0.2f)) / full, c.ratio, 0.03f) << int(c.group) << " at " << c.volume;
+  }
+  // A voice's own volume change keeps its group's share.
+  audio->setGroupVolume(sky::SoundGroup::Engine, 0.5f);
+  audio->update(v, {.volume = 0.5f, .loop = true, .group = sky::SoundGroup::Engine});
+  render(kSettle);
+  EXPECT_NEAR(skytest::rms(render(0.2f)) / full, 0.25f, 0.03f);
+}
+
 TEST_F(Loopback, OneShotsEndAfterTheirLengthAndFreeTheirVoice) {
   struct Case {
     const char* clip;

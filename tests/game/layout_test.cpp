@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "game_fixture.h"
+#include "menu/OptionsPanel.h"
 #include "menu/register_menu.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/ui_rect.h"
@@ -171,6 +172,18 @@ TEST_F(LayoutTest, MenuPanelsKeepClearOfBannersHintsAndEachOther) {
       dialog(g + "Bike1Bought"), dialog(g + "Bike4Bought"), dialog(g + "GiftPanel"), dialog(g + "RewardPanel"),
       dialog(c + "ScoreScreens/Leaderboard"), dialog(c + "ScoreScreens/Achievements"),
   };
+  // The options dialog one page at a time, as its tabs show them.
+  auto* options = engine->scene().findObjectOfType<menu::OptionsPanel>();
+  ASSERT_NE(options, nullptr);
+  const std::vector<sky::Ref<GameObject>>* pages[] = {&options->displayPage, &options->soundPage, &options->keysPage};
+  for (int p = 0; p < 3; ++p) {
+    State st = dialog(c + "MainPanel/OptionsPanel");
+    st.name += " page " + std::to_string(p + 1);
+    for (int q = 0; q < 3; ++q)
+      for (const auto& row : *pages[q])
+        if (const GameObject* g = row.get()) (q == p ? st.show : st.hide).insert(g->path());
+    states.push_back(st);
+  }
   for (int n = 2; n <= 7; ++n) {  // each bike's information panel in turn
     State st = panel("GaragePanel");
     st.name += " bike " + std::to_string(n);

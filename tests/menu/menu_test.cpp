@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The main menu on the real menu scene: first run, level unlocking, pages,
 // panels and the back key, the quit panel's ads, level selection, the links.
+#include <functional>
+#include <set>
+
 #include "menu/OptionsPanel.h"
 #include "menu_fixture.h"
 #include "platform/core/audio_backend.h"
+#include "platform/core/audio_source.h"
+#include "platform/core/input.h"
 #include "platform/core/options.h"
+#include "platform/ui/focus.h"
 
 using namespace menutest;
 
@@ -232,9 +238,10 @@ TEST_F(MenuScene, OptionsAreStoredAndReappliedOnTheNextStart) {
   click(o + "Window");
   click(o + "Scale");
   click(o + "Scale");
-  for (int k = 0; k < 3; ++k) click(o + "VolumeDown");
-  click(o + "Volume");
   click(o + "FrameTime");
+  ASSERT_TRUE(click(o + "TabSound"));
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(click(o + "VolumeDown"));
+  EXPECT_TRUE(click(o + "Volume"));
   EXPECT_EQ(prefs->getString("options.window"), "fullscreen");
   EXPECT_EQ(prefs->getInt("options.showFrameTime"), 1);
   EXPECT_EQ(prefs->getString("options.renderScale"), "75");
@@ -264,3 +271,231 @@ TEST_F(MenuScene, OptionsAreStoredAndReappliedOnTheNextStart) {
   EXPECT_EQ(prefs->getString("options.renderScale"), "auto");
   EXPECT_EQ(sky::storedRenderScale(*engine), 0);
 }
+
+namespace {
+
+const std::string kOpt = "Canvas/MainPanel/OptionsPanel/Box/";
+
+struct OptionsScene : MenuScene {
+  std::string label(const std::string& row) { return at(kOpt + row)->child(0)->getComponent<sky::Text>()->text; }
+  std::string message() { return at(kOpt + "KeyMessage")->getComponent<sky::Text>()->text; }
+  menu::OptionsPanel& panel() { return *engine->scene().findObjectOfType<menu::OptionsPanel>(); }
+  /// A keyboard key pressed and let go, as the window feeds it.
+  void typeKey(const std::string& key) {
+    engine->input().deviceKeyDown(key);
+    frames(1);
+    engine->input().deviceKeyUp(key);
+    frames(1);
+  }
+  sky::SilentAudioBackend& audio() { return static_cast<sky::SilentAudioBackend&>(engine->audio()); }
+  sky::AudioSource* sourcePlaying(const std::string& clip) {
+    for (auto* s : engine->scene().findObjectsOfType<sky::AudioSource>())
+      if (s->clip.name == clip && s->voice()) return s;
+    return nullptr;
+  }
+};
+
+// Every control of every page can be reached from where focus starts, with the arrows alone.
+TEST_F(OptionsScene, ArrowKeysReachEveryRowOfEveryPage) {
+  loadMenu();
+  ASSERT_TRUE(click("Canvas/MainPanel/Options"));
+  frames(1);
+  auto* group = at("Canvas/MainPanel/OptionsPanel")->getComponent<sky::FocusGroup>();
+  ASSERT_NE(group, nullptr);
+  for (const char* tab : {"TabDisplay", "TabSound", "TabKeys"}) {
+    SCOPED_TRACE(tab);
+    ASSERT_TRUE(click(kOpt + tab));
+    frames(1);
+    const std::vector<sky::GameObject*> all = sky::focusCandidates(*group);
+    std::set<sky::GameObject*> seen{engine->gui().focused.get()};
+    std::vector<sky::GameObject*> todo(seen.begin(), seen.end());
+    while (!todo.empty()) {
+      sky::GameObject* from = todo.back();
+      todo.pop_back();
+      for (const char* arrow : {"Up", "Down", "Left", "Right"}) {
+        engine->gui().focused.reset(from);
+        keyTap(arrow);
+        frames(1);
+        if (sky::GameObject* to = engine->gui().focused.get(); seen.insert(to).second) todo.push_back(to);
+      }
+    }
+    for (sky::GameObject* c : all) EXPECT_TRUE(seen.count(c)) << c->name << " cannot be reached";
+    EXPECT_GE(all.size(), 6u) << "the page's rows, its tabs and CLOSE";
+  }
+}
+
+// Rebinding from the panel: a new key, a swap, a refusal, Escape and the pad's back cancel;
+// volumes and the ghost; all of it stored, then applied again on the next start.
+TEST_F(OptionsScene, KeysVolumesAndGhostAreStoredAndReappliedOnTheNextStart) {
+  loadMenu();
+  ASSERT_TRUE(click("Canvas/MainPanel/Options"));
+  ASSERT_TRUE(click(kOpt + "TabKeys"));
+  EXPECT_EQ(label("KeyThrottle"), "UP / W");
+  EXPECT_EQ(label("KeyNitro"), "L SHIFT / R SHIFT");
+  struct Step {
+    const char* row;
+    const char* key;  // typed on the keyboard, or "PadB" from the pad
+    const char* message;
+    const char* throttle;
+    const char* brake;
+  } steps[] = {
+      {"KeyThrottle", "I", "THROTTLE IS NOW I", "I", "DOWN / S"},
+      {"KeyBrake", "Escape", "KEYS UNCHANGED", "I", "DOWN / S"},
+      {"KeyBrake", "C", "NOT CHANGED: C IS KEPT FOR CAMERA VIEW", "I", "DOWN / S"},
+      {"KeyBrake", "PadB", "KEYS UNCHANGED", "I", "DOWN / S"},
+      {"KeyBrake", "I", "BRAKE AND THROTTLE SWAPPED", "DOWN / S", "I"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.key);
+    ASSERT_TRUE(click(kOpt + s.row));
+    EXPECT_EQ(label(s.row), "PRESS A KEY");
+    if (std::string(s.key) == "PadB") keyTap("PadB");
+    else typeKey(s.key);
+    frames(1);
+    EXPECT_EQ(panel().waitingFor(), -1);
+    EXPECT_TRUE(shown("Canvas/MainPanel/OptionsPanel")) << "the key went to the panel alone";
+    EXPECT_EQ(message(), s.message);
+    EXPECT_EQ(label("KeyThrottle"), s.throttle);
+    EXPECT_EQ(label("KeyBrake"), s.brake);
+  }
+  EXPECT_EQ(prefs->getString("options.key.throttle"), "Down S");
+  EXPECT_EQ(prefs->getString("options.key.brake"), "I");
+  EXPECT_EQ(engine->input().bindings().keys(sky::RideAction::Brake), std::vector<std::string>{"I"}) << "applied at once";
+
+  // The pad presses a row with A, as any menu control.
+  frames(1);
+  engine->gui().focused.reset(at(kOpt + "KeyNitro"));
+  keyTap("PadA");
+  frames(1);
+  EXPECT_EQ(panel().waitingFor(), static_cast<int>(sky::RideAction::Nitro));
+  typeKey("N");
+  EXPECT_EQ(label("KeyNitro"), "N");
+
+  ASSERT_TRUE(click(kOpt + "TabSound"));
+  for (int k = 0; k < 5; ++k) click(kOpt + "EngineDown");
+  for (int k = 0; k < 12; ++k) click(kOpt + "MusicDown");
+  click(kOpt + "EffectsDown");
+  EXPECT_EQ(label("Engine"), "50 %");
+  EXPECT_EQ(label("Music"), "0 %");
+  EXPECT_EQ(label("Effects"), "90 %");
+  EXPECT_EQ(prefs->getInt("options.engineVolume"), 50);
+  EXPECT_EQ(prefs->getInt("options.musicVolume"), 0);
+  EXPECT_EQ(prefs->getInt("options.effectsVolume"), 90);
+  // The music sounding now follows at once.
+  sky::AudioSource* music = sourcePlaying("music-menu");
+  ASSERT_NE(music, nullptr);
+  EXPECT_FLOAT_EQ(audio().mixedGain(music->voice()), 0.0f);
+  ASSERT_TRUE(click(kOpt + "TabDisplay"));
+  EXPECT_EQ(label("Ghost"), "ON");
+  click(kOpt + "Ghost");
+  EXPECT_EQ(label("Ghost"), "OFF");
+  EXPECT_EQ(prefs->getInt("options.ghost"), 0);
+
+  // The next start, on the same store.
+  content.reset();
+  engine.reset();
+  startEngine();
+  menu::applyStoredOptions(*engine);
+  const sky::KeyBindings& b = engine->input().bindings();
+  EXPECT_EQ(b.keys(sky::RideAction::Brake), std::vector<std::string>{"I"});
+  EXPECT_EQ(b.keys(sky::RideAction::Throttle), (std::vector<std::string>{"Down", "S"}));
+  EXPECT_EQ(b.keys(sky::RideAction::Nitro), std::vector<std::string>{"N"});
+  EXPECT_FLOAT_EQ(audio().groupVolume(sky::SoundGroup::Engine), 0.5f);
+  EXPECT_FLOAT_EQ(audio().groupVolume(sky::SoundGroup::Music), 0.0f);
+  EXPECT_FLOAT_EQ(audio().groupVolume(sky::SoundGroup::Effects), 0.9f);
+  engine->input().deviceKeyDown("I");
+  EXPECT_FLOAT_EQ(engine->input().getAxisRaw("Vertical"), -1.0f) << "I brakes now";
+  engine->input().deviceKeyUp("I");
+  loadMenu();
+  ASSERT_TRUE(click("Canvas/MainPanel/Options"));
+  EXPECT_EQ(label("Ghost"), "OFF");
+  EXPECT_EQ(label("Music"), "0 %");
+  ASSERT_TRUE(click(kOpt + "TabKeys"));
+  EXPECT_EQ(label("KeyBrake"), "I");
+  ASSERT_TRUE(click(kOpt + "ResetKeys"));
+  EXPECT_EQ(message(), "KEYS RESET");
+  EXPECT_EQ(label("KeyBrake"), "DOWN / S");
+  EXPECT_EQ(engine->input().bindings(), sky::KeyBindings());
+  EXPECT_EQ(prefs->getString("options.key.nitro"), "LeftShift RightShift");
+
+  // In a ride each kind of sound is mixed at its own volume.
+  std::string err;
+  menu::mainmenu::lvl = 1;
+  prefs->setInt("c1", 1);  // bike 1 is ready to ride
+  const bool loaded = engine->loadSceneNow(2, &err);
+  if (loaded) frames(2);  // the level and its bike are built before the first frame
+  menu::mainmenu::lvl = 0;  // as the process started, for the tests after this one
+  ASSERT_TRUE(loaded) << err;
+  struct Sound {
+    const char* clip;
+    float share;  // of the source's own volume
+  } sounds[] = {{"engine-idle", 0.5f}, {"gear", 0.9f}, {"crash", 0.9f}};
+  for (const Sound& s : sounds) {
+    sky::AudioSource* src = nullptr;
+    for (auto* a : engine->scene().findObjectsOfType<sky::AudioSource>())
+      if (a->clip.name == s.clip) src = a;
+    ASSERT_NE(src, nullptr) << s.clip;
+    src->play();
+    EXPECT_NEAR(audio().mixedGain(src->voice()), src->volume * s.share, 1e-6f) << s.clip;
+  }
+  for (auto* a : engine->scene().findObjectsOfType<sky::AudioSource>())
+    if (a->voice() && a->clip.name.rfind("music", 0) == 0) {
+      EXPECT_EQ(audio().mixedGain(a->voice()), 0.0f) << a->clip.name;
+    }
+}
+
+// A wait for a key that ends without one must give the keyboard back, however the panel went.
+TEST_F(OptionsScene, LeavingThePanelWhileItWaitsGivesTheKeyboardBack) {
+  const std::function<void()> ways[] = {
+      [&] { click(kOpt + "Close"); },
+      [&] { click(kOpt + "TabSound"); },
+      [&] { at("Canvas/MainPanel/OptionsPanel")->setActive(false); },
+      [&] { loadMenu(); },  // the scene goes, the panel with it
+  };
+  for (size_t w = 0; w < std::size(ways); ++w) {
+    SCOPED_TRACE(w);
+    loadMenu();
+    ASSERT_TRUE(click("Canvas/MainPanel/Options"));
+    ASSERT_TRUE(click(kOpt + "TabKeys"));
+    ASSERT_TRUE(click(kOpt + "KeyThrottle"));
+    ASSERT_TRUE(engine->input().capturing());
+    ways[w]();
+    frames(1);
+    EXPECT_FALSE(engine->input().capturing());
+    engine->input().deviceKeyDown("Return");
+    EXPECT_TRUE(engine->input().getKeyDown("Return")) << "keys reach the game again";
+    engine->input().deviceKeyUp("Return");
+    frames(1);
+  }
+}
+
+// A damaged stored entry: the control keeps its defaults, the entry stays as it was, the log
+// names it.
+TEST_F(OptionsScene, DamagedStoredKeysFallBackAndLoseNothing) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> stored;
+    sky::RideAction action;
+    std::vector<std::string> keys;
+    const char* problem;  // start of the one problem reported, "" for none
+  } cases[] = {
+      {{{"options.key.nitro", "Escape"}}, sky::RideAction::Nitro, {"LeftShift", "RightShift"}, "options.key.nitro = \"Escape\""},
+      {{{"options.key.nitro", ""}}, sky::RideAction::Nitro, {"LeftShift", "RightShift"}, "options.key.nitro = \"\": names no key"},
+      {{{"options.key.nitro", "S"}}, sky::RideAction::Nitro, {"LeftShift", "RightShift"}, "stored ride keys: \"S\" is bound to both"},
+      {{{"options.key.throttle", "S"}, {"options.key.brake", "Up W"}}, sky::RideAction::Throttle, {"S"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    restart();
+    for (auto& [k, v] : c.stored) prefs->setString(k, v);
+    std::vector<std::string> problems;
+    const sky::KeyBindings b = sky::storedBindings(*engine, &problems);
+    EXPECT_EQ(b.keys(c.action), c.keys);
+    ASSERT_EQ(problems.size(), *c.problem ? 1u : 0u);
+    if (*c.problem) {
+      EXPECT_EQ(problems[0].rfind(c.problem, 0), 0u) << problems[0];
+    }
+    for (auto& [k, v] : c.stored) EXPECT_EQ(prefs->getString(k), v) << "the entry is kept";
+  }
+}
+
+}  // namespace

@@ -98,6 +98,18 @@ std::vector<PictureCase> cases() {
        {{"title OPTIONS", 512, 232, 100, 20, kTitleYellow},
         {"frame time readout", 960, 750, 56, 10, {0xff, 0xff, 0xff}, 60, 20}},
        {}, 1024, 768},
+      // The options' keys page with a row waiting for its key: the page's tab lit, the prompt
+      // line and the reset button under the two columns of controls.
+      {"options_keys", "", "scenes/menu.json",
+       "wait-active Canvas/MainPanel/Play 30\nclick Canvas/MainPanel/Options\n"
+       "click Canvas/MainPanel/OptionsPanel/Box/TabKeys\nclick Canvas/MainPanel/OptionsPanel/Box/KeyThrottle\nframes 5\n",
+       {{"title OPTIONS", 640, 150, 100, 20, kTitleYellow},
+        {"lit KEYS tab", 880, 210, 90, 20, {0x27, 0xae, 0x60}, 30, 400},
+        {"unlit SOUND tab", 640, 210, 90, 20, {0x2e, 0x86, 0xde}, 30, 400},
+        {"prompt line", 640, 490, 250, 12, kTitleYellow, 60, 100},
+        {"reset button", 940, 565, 90, 20, {0xc0, 0x39, 0x2b}, 30, 400},
+        {"key button", 540, 265, 90, 18, {0x2e, 0x86, 0xde}, 30, 400}},
+       {}},
       // The garage at 19.5:9 and 4:3: the right column follows the screen's edge.
       {"garage_19x9", "", "scenes/menu.json",
        "wait-active Canvas/MainPanel/Play 30\nclick Canvas/MainPanel/Play\nclick Canvas/LevelPanel/Pages/Page1/Level1\nframes 20\n",

@@ -30,6 +30,9 @@ sky::Replay sample() {
   for (float s : steps) rp.frames.push_back({s, {}});
   auto& ev = rp.frames[4].events;
   ev.push_back(InputEvent::of(K::KeyDown, "Up"));
+  InputEvent menuKey = InputEvent::of(K::KeyDown, "Left");  // moves menus only (its control is on J)
+  menuKey.source = static_cast<std::uint8_t>(sky::KeySource::Menu);
+  ev.push_back(menuKey);
   ev.push_back(InputEvent::of(K::UiClick, "Canvas/Pause"));
   InputEvent touches = InputEvent::of(K::Touches);
   touches.touches = {{3, {10, 20}, {1, -1}, sky::TouchPhase::Moved}, {-2, {5, 6}, {0, 0}, sky::TouchPhase::Ended}};

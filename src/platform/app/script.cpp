@@ -164,7 +164,7 @@ bool ScriptRunner::fail(const ScriptCommand& c, const std::string& message) {
 
 ScriptRunner::Status ScriptRunner::beforeFrame(Engine& engine, float frameSeconds) {
   if (!error_.empty()) return Status::Failed;
-  for (auto& k : tapsToRelease_) engine.input().keyUp(k);
+  for (auto& k : tapsToRelease_) engine.input().deviceKeyUp(k);
   tapsToRelease_.clear();
   if (framesLeft_ > 0) {
     --framesLeft_;
@@ -235,10 +235,11 @@ bool ScriptRunner::execute(const ScriptCommand& c, Engine& engine) {
     if (uiAction) uiAction(c.verb, c.args[0]);
   } else if (c.verb == "key") {
     const std::string& key = c.args[1];
-    if (c.args[0] == "down") engine.input().keyDown(key);
-    else if (c.args[0] == "up") engine.input().keyUp(key);
+    // A script's keys are the keyboard's: they pass through the player's ride bindings.
+    if (c.args[0] == "down") engine.input().deviceKeyDown(key);
+    else if (c.args[0] == "up") engine.input().deviceKeyUp(key);
     else {
-      engine.input().keyDown(key);
+      engine.input().deviceKeyDown(key);
       tapsToRelease_.push_back(key);
     }
   } else if (c.verb == "expect-active" || c.verb == "expect-inactive") {

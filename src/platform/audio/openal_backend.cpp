@@ -88,7 +88,11 @@ std::unique_ptr<OpenAlBackend> makeBackend(std::unique_ptr<OpenAlBackend::Device
 
   std::unique_ptr<OpenAlBackend> backend(new OpenAlBackend(std::move(dev)));
   backend->clips_ = std::move(uploaded);
-  for (ALuint source : backend->device_->sources) backend->voices_.push_back(OpenAlBackend::Voice{source});
+  for (ALuint source : backend->device_->sources) {
+    OpenAlBackend::Voice v;
+    v.source = source;
+    backend->voices_.push_back(v);
+  }
   return backend;
 }
 
@@ -171,8 +175,9 @@ OpenAlBackend::Voice* OpenAlBackend::freeVoice() {
   return oldest;
 }
 
-void OpenAlBackend::apply(const Voice& v, const VoiceParams& params) {
-  float gain = params.mute || !std::isfinite(params.volume) ? 0.0f : std::clamp(params.volume, 0.0f, 1.0f);
+void OpenAlBackend::apply(Voice& v, const VoiceParams& params) {
+  v.params = params;
+  const float gain = voiceGain(params);
   float pitch = std::isfinite(params.pitch) ? std::max(params.pitch, kMinPitch) : 1.0f;
   alSourcef(v.source, AL_GAIN, gain);
   alSourcef(v.source, AL_PITCH, pitch);
@@ -256,6 +261,13 @@ void OpenAlBackend::setListenerPaused(bool paused) {
 void OpenAlBackend::setListenerVolume(float volume) {
   bind();
   alListenerf(AL_GAIN, std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f);
+}
+
+void OpenAlBackend::setGroupVolume(SoundGroup group, float volume) {
+  if (!storeGroupVolume(group, volume)) return;
+  bind();
+  for (Voice& v : voices_)
+    if (v.busy && v.params.group == group) alSourcef(v.source, AL_GAIN, voiceGain(v.params));
 }
 
 void OpenAlBackend::tick(float) {

@@ -29,6 +29,7 @@ class OpenAlBackend : public AudioBackend {
   void setListenerPaused(bool paused) override;
   bool listenerPaused() const override { return paused_; }
   void setListenerVolume(float volume) override;
+  void setGroupVolume(SoundGroup group, float volume) override;
   /// Returns finished voices to the pool (playback itself runs on OpenAL's own clock).
   void tick(float realSeconds) override;
 
@@ -51,6 +52,7 @@ class OpenAlBackend : public AudioBackend {
     bool held = false;        // stopped by the listener pause (or started during it)
     bool loop = false;
     uint64_t started = 0;     // play order, for stealing the oldest
+    VoiceParams params;       // as last given, so a group's volume change can re-apply it
   };
   struct Clip {
     unsigned buffer = 0;
@@ -61,7 +63,7 @@ class OpenAlBackend : public AudioBackend {
   Voice* find(VoiceId id);
   const Voice* find(VoiceId id) const;
   Voice* freeVoice();
-  void apply(const Voice& v, const VoiceParams& params);
+  void apply(Voice& v, const VoiceParams& params);
   void release(Voice& v);
 
   std::unique_ptr<Device> device_;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/audio_backend.h"
 #include "platform/core/audio_source.h"
@@ -7,7 +8,25 @@
 
 namespace sky {
 
+bool AudioBackend::storeGroupVolume(SoundGroup group, float volume) {
+  const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+  float& slot = groups_[static_cast<int>(group)];
+  if (slot == v) return false;
+  slot = v;
+  return true;
+}
+
+float AudioBackend::voiceGain(const VoiceParams& p) const {
+  if (p.mute || !std::isfinite(p.volume)) return 0.0f;
+  return std::clamp(p.volume, 0.0f, 1.0f) * groupVolume(p.group);
+}
+
 // ---- Silent backend ----
+
+float SilentAudioBackend::mixedGain(VoiceId voice) const {
+  auto it = voices_.find(voice);
+  return it == voices_.end() ? 0.0f : voiceGain(it->second.params) * std::clamp(listenerVolume_, 0.0f, 1.0f);
+}
 
 VoiceId SilentAudioBackend::play(const std::string& clip, const VoiceParams& params) {
   if (clip.empty()) return 0;
@@ -39,7 +58,7 @@ void SilentAudioBackend::tick(float realSeconds) {
 
 AudioBackend* AudioSource::backend() const { return &engine().audio(); }
 
-VoiceParams AudioSource::params() const { return VoiceParams{volume, pitch, loop, mute}; }
+VoiceParams AudioSource::params() const { return VoiceParams{volume, pitch, loop, mute, group}; }
 
 void AudioSource::play() {
   if (!isActiveAndEnabled()) return;
@@ -89,7 +108,8 @@ void AudioSource::reflect(Reflect<AudioSource>& r) {
       .field("pitch", &AudioSource::pitch)
       .field("loop", &AudioSource::loop)
       .field("mute", &AudioSource::mute)
-      .field("playOnAwake", &AudioSource::playOnAwake);
+      .field("playOnAwake", &AudioSource::playOnAwake)
+      .field("group", &AudioSource::group);
 }
 
 }  // namespace sky

@@ -11,11 +11,16 @@ namespace sky {
 
 using VoiceId = uint32_t;
 
+/// What kind of sound a voice is, for the player's separate volumes.
+enum class SoundGroup : uint8_t { Effects, Engine, Music };
+inline constexpr int kSoundGroupCount = 3;
+
 struct VoiceParams {
   float volume = 1.0f;  ///< 0..1
   float pitch = 1.0f;   ///< playback rate (1 = recorded pitch)
   bool loop = false;
   bool mute = false;
+  SoundGroup group = SoundGroup::Effects;
 };
 
 class AudioBackend {
@@ -32,8 +37,21 @@ class AudioBackend {
   virtual void setListenerPaused(bool paused) = 0;
   virtual bool listenerPaused() const = 0;
   virtual void setListenerVolume(float volume) = 0;
+  /// The volume of one kind of sound, 0..1, on top of each voice's own and the listener's;
+  /// voices already sounding follow at once.
+  virtual void setGroupVolume(SoundGroup group, float volume) = 0;
+  float groupVolume(SoundGroup group) const { return groups_[static_cast<int>(group)]; }
   /// Advances playback by one frame of real time.
   virtual void tick(float realSeconds) = 0;
+
+ protected:
+  /// Stores a group's volume (clamped, 1 for a non-finite value); false when it did not change.
+  bool storeGroupVolume(SoundGroup group, float volume);
+  /// A voice's gain before the listener's: its volume (0 muted) times its group's.
+  float voiceGain(const VoiceParams& p) const;
+
+ private:
+  float groups_[kSoundGroupCount] = {1.0f, 1.0f, 1.0f};
 };
 
 /// No device: voices "play" for their clip's length so that is-playing answers as it would.
@@ -52,6 +70,9 @@ class SilentAudioBackend : public AudioBackend {
   bool listenerPaused() const override { return paused_; }
   void setListenerVolume(float volume) override { listenerVolume_ = volume; }
   float listenerVolume() const { return listenerVolume_; }
+  void setGroupVolume(SoundGroup group, float volume) override { storeGroupVolume(group, volume); }
+  /// The gain the voice would be mixed at, listener included (0 for an unknown voice).
+  float mixedGain(VoiceId voice) const;
   void tick(float realSeconds) override;
 
  private:

@@ -24,12 +24,18 @@ struct FieldCodec<AudioClip> {
   }
 };
 
+template <>
+struct EnumNames<SoundGroup> {
+  static constexpr std::array<std::pair<const char*, SoundGroup>, 3> values{
+      {{"effects", SoundGroup::Effects}, {"engine", SoundGroup::Engine}, {"music", SoundGroup::Music}}};
+};
+
 class AudioSource : public Component {
  public:
   AudioSource() = default;
   AudioSource(const AudioSource& o)
       : Component(o), clip(o.clip), volume(o.volume), pitch(o.pitch), loop(o.loop), mute(o.mute),
-        playOnAwake(o.playOnAwake) {}
+        playOnAwake(o.playOnAwake), group(o.group) {}
 
   AudioClip clip;           ///< clip for play()
   float volume = 1.0f;      ///< 0..1
@@ -37,6 +43,7 @@ class AudioSource : public Component {
   bool loop = false;
   bool mute = false;
   bool playOnAwake = false;
+  SoundGroup group = SoundGroup::Effects;  ///< which of the player's volumes it follows
 
   /// Plays `clip` from the start (restarts it when already playing). Ignored while disabled.
   void play();
@@ -45,8 +52,10 @@ class AudioSource : public Component {
   void stop();
   /// True while the main clip or a one-shot still sounds.
   bool isPlaying() const;
-  /// Pushes volume, pitch, loop and mute to the device (the bike calls this every step).
+  /// Pushes volume, pitch, loop, mute and group to the device (the bike calls this every step).
   void apply();
+  /// The main clip's voice (0 when none started).
+  VoiceId voice() const { return main_; }
 
   static void reflect(Reflect<AudioSource>& r);
 

@@ -9,8 +9,13 @@ namespace sky {
 namespace {
 constexpr unsigned char bit(KeySource s) { return static_cast<unsigned char>(s); }
 // Sources whose presses are key edges, and sources that ramp the axes.
-constexpr unsigned char kEdgeSources = bit(KeySource::Device) | bit(KeySource::PadAnalog);
+constexpr unsigned char kEdgeSources = bit(KeySource::Device) | bit(KeySource::PadAnalog) | bit(KeySource::Menu);
 constexpr unsigned char kAxisSources = bit(KeySource::Device) | bit(KeySource::Screen);
+constexpr unsigned char kHeldSources = static_cast<unsigned char>(~bit(KeySource::Menu));
+
+bool isMenuKey(std::string_view key) {
+  return key == "Up" || key == "Down" || key == "Left" || key == "Right" || key == "Space";
+}
 }  // namespace
 
 bool isKeyName(std::string_view name) {
@@ -30,14 +35,66 @@ bool isKeyName(std::string_view name) {
 }
 
 Input::Input() {
+  // The axes read the home keys; the keyboard's other keys for them arrive as home keys.
   // Steering: full lock after 0.5 s held, back to centre in 0.25 s; the 1.5 power makes a
   // 0.1 s tap worth under a tenth of the lock, so small corrections are possible.
-  axes_["Horizontal"] = KeyAxis{{"Right", "D"}, {"Left", "A"}, 2.0f, 4.0f, 1.5f};
+  axes_["Horizontal"] = KeyAxis{{"Right"}, {"Left"}, 2.0f, 4.0f, 1.5f};
   // Throttle: full in a third of a second, so a tap gives part throttle and a player can cruise.
-  axes_["Vertical"] = KeyAxis{{"Up", "W"}, {"Down", "S"}, 3.0f, 3.0f, 1.0f};
+  axes_["Vertical"] = KeyAxis{{"Up"}, {"Down"}, 3.0f, 3.0f, 1.0f};
 }
 
-bool Input::getKey(std::string_view name) const { return held_.count(std::string(name)) != 0; }
+bool Input::getKey(std::string_view name) const {
+  auto it = held_.find(std::string(name));
+  return it != held_.end() && (it->second & kHeldSources) != 0;
+}
+
+void Input::deviceKeyDown(const std::string& physical) {
+  if (!accepts()) return;
+  if (capturing_) {
+    if (captured_.empty()) captured_ = physical;
+    return;
+  }
+  if (deviceHeld_.count(physical)) return;
+  std::vector<Fed> fed;
+  const std::optional<RideAction> action = bindings_.actionOf(physical);
+  bool isHome = false;
+  for (const RideActionInfo& i : rideActions()) isHome = isHome || physical == i.homeKey;
+  if (action) fed.push_back({rideAction(*action).homeKey, KeySource::Device});
+  else if (!isHome) fed.push_back({physical, KeySource::Device});
+  // A menu key keeps moving through menus whatever the ride made of it.
+  if (isMenuKey(physical) && (fed.empty() || fed[0].name != physical)) fed.push_back({physical, KeySource::Menu});
+  for (const Fed& f : fed) feed(f, true);
+  deviceHeld_[physical] = std::move(fed);
+}
+
+void Input::deviceKeyUp(const std::string& physical) {
+  if (!accepts()) return;
+  auto it = deviceHeld_.find(physical);
+  if (it == deviceHeld_.end()) return;  // taken while capturing, or never seen
+  const std::vector<Fed> fed = std::move(it->second);
+  deviceHeld_.erase(it);
+  for (const Fed& f : fed) feed(f, false);
+}
+
+// Two keyboard keys may feed one home key (Up and W): it is let go when the last one is.
+void Input::feed(const Fed& f, bool down) {
+  const std::string id = std::to_string(bit(f.source)) + ":" + f.name;
+  int& n = fedCount_[id];
+  if (down && n++ == 0) keyDown(f.name, f.source);
+  if (!down && n > 0 && --n == 0) keyUp(f.name, f.source);
+  if (n == 0) fedCount_.erase(id);
+}
+
+void Input::setCapturing(bool on) {
+  capturing_ = on;
+  captured_.clear();
+}
+
+std::string Input::takeCaptured() {
+  std::string k;
+  std::swap(k, captured_);
+  return k;
+}
 
 bool Input::rampsAxis(const std::string& key) const {
   auto it = held_.find(key);
@@ -78,7 +135,7 @@ bool Input::getButton(std::string_view name) const {
 }
 
 bool Input::getButtonDown(std::string_view name) const {
-  if (name == "Jump") return getKeyDown("Space");
+  if (name == "Jump") return getKeyDown("Space") && getKey("Space");
   if (name == "Fire1") return getKeyDown("LeftCtrl") || mouseDown_[0];
   return false;
 }
@@ -89,6 +146,11 @@ bool Input::getMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b
 
 void Input::keyDown(const std::string& name, KeySource source) {
   if (!accepts()) return;
+  if (capturing_) {
+    // Pads and other feeds: only the back keys answer the capture (they cancel it).
+    if (captured_.empty() && source != KeySource::Screen && (name == "PadB" || name == "Escape")) captured_ = name;
+    if (source != KeySource::Screen) return;
+  }
   unsigned char& mask = held_[name];
   if (mask & bit(source)) return;
   InputEvent e = InputEvent::of(InputEvent::Kind::KeyDown, name);
@@ -231,6 +293,8 @@ void Input::releaseAll() {
   for (const auto& [k, mask] : held_)
     if (mask & kEdgeSources) up_.insert(k);
   held_.clear();
+  deviceHeld_.clear();
+  fedCount_.clear();
   for (int i = 0; i < 3; ++i) {
     if (mouseHeld_[i]) mouseUp_[i] = true;
     mouseHeld_[i] = false;

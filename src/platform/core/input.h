@@ -16,6 +16,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/core/key_bindings.h"
+
 namespace sky {
 
 /// True for the key names listed above.
@@ -47,6 +49,8 @@ enum class KeySource : unsigned char {
                   ///< axes take the analogue value itself, so these do not ramp them
   Screen = 4,     ///< an on-screen control held by a pointer: ramps the axes as a key does, but
                   ///< makes no key edges (the UI has already routed that press)
+  Menu = 8,       ///< a menu key (arrows, Space) whose ride control the player moved elsewhere:
+                  ///< menus still see its edges, the ride (held keys, axes, buttons) does not
 };
 
 /// One feed call as the input layer received it. Recorded runs store these per frame and
@@ -95,7 +99,7 @@ class Input {
   Input();
 
   // ---- Read by behaviours ----
-  bool getKey(std::string_view name) const;      ///< held
+  bool getKey(std::string_view name) const;      ///< held (by a source other than Menu)
   bool getKeyDown(std::string_view name) const;  ///< went down this frame
   bool getKeyUp(std::string_view name) const;    ///< went up this frame
   /// Some key went down or up this frame.
@@ -119,6 +123,21 @@ class Input {
   float mouseSensitivity = 0.1f;  ///< axis units per pixel of mouse motion
 
   // ---- Fed by the window backend or a script ----
+  /// A keyboard key as the player pressed it: a key bound to a ride control is fed as that
+  /// control's home key; a home key whose control moved elsewhere does nothing for the ride (a
+  /// menu key among them still moves through menus). Other keys pass unchanged.
+  void deviceKeyDown(const std::string& physical);
+  void deviceKeyUp(const std::string& physical);
+  /// Which keyboard keys stand for the ride controls. Keys held across a change end as they began.
+  const KeyBindings& bindings() const { return bindings_; }
+  void setBindings(const KeyBindings& b) { bindings_ = b; }
+  /// While on, the next key press is taken instead of fed (the options panel waiting for a new
+  /// key): nothing else sees it. A keyboard key is taken by its own name; a pad's back
+  /// ("PadB") or Escape is taken too, other pad presses are dropped.
+  void setCapturing(bool on);
+  bool capturing() const { return capturing_; }
+  /// The key taken while capturing, once (empty when none came yet).
+  std::string takeCaptured();
   void keyDown(const std::string& name, KeySource source = KeySource::Device);
   void keyUp(const std::string& name, KeySource source = KeySource::Device);
   /// Takes back this frame's down edge of a key that a control has acted on, so one press is one
@@ -149,6 +168,17 @@ class Input {
 
  private:
   bool rampsAxis(const std::string& key) const;
+  // What a keyboard key held now fed, so its release lets go of exactly that.
+  struct Fed {
+    std::string name;
+    KeySource source;
+  };
+  void feed(const Fed& f, bool down);
+  KeyBindings bindings_;
+  std::unordered_map<std::string, std::vector<Fed>> deviceHeld_;
+  std::unordered_map<std::string, int> fedCount_;  // "<source bit>:<name>" -> keyboard keys feeding it
+  bool capturing_ = false;
+  std::string captured_;
   std::unordered_map<std::string, unsigned char> held_;  // key -> KeySource bits holding it
   std::unordered_set<std::string> down_, up_;
   std::unordered_map<std::string, KeyAxis> axes_;

@@ -207,8 +207,9 @@ bool readEvent(Reader& r, InputEvent& e) {
       e.name = r.str();
       if (r.ok() && e.name.empty()) return r.fail("an empty key name");
       e.source = r.u8();
-      // One holder a key event: the keyboard, the pad's stick or an on-screen control.
-      if (r.ok() && e.source != 1 && e.source != 2 && e.source != 4)
+      // One holder a key event: the keyboard, the pad's stick, an on-screen control, or a menu
+      // key whose ride control the player moved to another key.
+      if (r.ok() && e.source != 1 && e.source != 2 && e.source != 4 && e.source != 8)
         return r.fail("a key event from an unknown source " + std::to_string(e.source));
       break;
     case K::UiPress: case K::UiRelease: case K::UiClick:

@@ -86,8 +86,8 @@ void SdlInput::handle(const SDL_Event& e, Input& input, glm::ivec2 drawable, glm
       if (e.key.repeat) return;
       std::string name = keyName(e.key.keysym.sym);
       if (name.empty()) return;
-      if (e.type == SDL_KEYDOWN) input.keyDown(name);
-      else input.keyUp(name);
+      if (e.type == SDL_KEYDOWN) input.deviceKeyDown(name);
+      else input.deviceKeyUp(name);
       return;
     }
     case SDL_MOUSEMOTION:
