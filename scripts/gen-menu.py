@@ -264,7 +264,10 @@ for p in range(PAGES):
         # A locked tile shows its number dimmed under a lock; the unlock enables the bright number.
         buttons.append(obj("Level%d" % n, [rect(pos,(140,140)), img("", "#2e86de"),
                                           button(M("levelTime", 0.01), M("lvlSelection", n), interactable=open_)],
-                           [obj("Number", [rect((0,0),(140,140)), text(str(n), 60, "#ffffff", True, enabled=open_)]),
+                           [obj("Number", [rect((0,22),(140,90)), text(str(n), 56, "#ffffff", True, enabled=open_)]),
+                            # Best time and medal of a finished level, written by LevelRecords.
+                            obj("Time", [rect((0,-30),(136,26)), text("", 20, "#ffffff", True)], id="level%dTime" % n),
+                            obj("Medal", [rect((0,-54),(136,22)), text("", 16, "#ffffff", True)], id="level%dMedal" % n),
                             obj("Locked", [rect(stretch=True), {"type":"LockedLook"}], [
                                 obj("Number", [rect((0,12),(140,80)), text(str(n), 48, "#c8d2e0", True)]),
                                 obj("Lock", [rect((0,-38),(40,40)), img("icon-lock", "#ffd23f", raycast=False)])])],
@@ -453,6 +456,9 @@ garage_world = obj("GarageWorld", [], [
 
 menu_ctrl = obj("Menu", [
     {"type":"AudioSource"},
+    {"type":"LevelRecords",
+     "times":["level%dTime" % n for n in range(1, PAGES*PER_PAGE+1)],
+     "medals":["level%dMedal" % n for n in range(1, PAGES*PER_PAGE+1)]},
     {"type":"mainmenu",
      "main_":["mainPanel","levelPanel","quitPanel","garagePanel"],
      "lvls": lvls,

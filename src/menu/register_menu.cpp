@@ -2,6 +2,7 @@
 #include "menu/register_menu.h"
 
 #include "menu/DailyLevelTimer.h"
+#include "menu/LevelRecords.h"
 #include "menu/MusicPlayer.h"
 #include "menu/OptionsPanel.h"
 #include "menu/ScoreScreens.h"
@@ -24,6 +25,7 @@ void registerMenuTypes(sky::TypeRegistry& types) {
   types.add<ScoreScreens>("ScoreScreens");
   types.add<MusicPlayer>("MusicPlayer");
   types.add<OptionsPanel>("OptionsPanel");
+  types.add<LevelRecords>("LevelRecords");
 }
 
 }  // namespace menu

@@ -198,6 +198,33 @@ TEST_F(MenuScene, LinksOpenTheirAddressesAndCoinsComeFromTheDailyReward) {
   EXPECT_EQ(pref("totalscore"), 460);
 }
 
+// A tile shows the best time over every bike and the best medal; an unfinished level shows
+// nothing, and a stored medal out of range reads as none rather than indexing past the table.
+TEST_F(MenuScene, LevelTilesShowTheBestTimeAndMedalOverEveryBike) {
+  prefs->setInt("lvls", 4);
+  prefs->setInt("best.1.1", 7017);
+  prefs->setInt("medal.1.1", 1);
+  prefs->setInt("best.1.7", 5583);  // the faster bike's time wins; the better medal wins
+  prefs->setInt("medal.1.7", 3);
+  prefs->setInt("best.2.3", 83456);
+  prefs->setInt("medal.2.3", 2);
+  prefs->setInt("best.3.1", 12000);
+  prefs->setInt("medal.3.1", 99);
+  loadMenu();
+  auto tile = [&](int n, const char* part) { return at(levelButton(n) + "/" + part)->getComponent<sky::Text>(); };
+  struct Case {
+    int level;
+    const char* time;
+    const char* medal;
+  };
+  for (const Case& c : {Case{1, "5.58 s", "GOLD"}, Case{2, "1:23.4", "SILVER"}, Case{3, "12.00 s", ""},
+                        Case{4, "", ""}, Case{50, "", ""}}) {
+    EXPECT_EQ(tile(c.level, "Time")->text, c.time) << "level " << c.level;
+    EXPECT_EQ(tile(c.level, "Medal")->text, c.medal) << "level " << c.level;
+  }
+  EXPECT_NE(tile(1, "Medal")->color, tile(2, "Medal")->color);
+}
+
 TEST_F(MenuScene, ScoreScreensShowTheStoredProgress) {
   prefs->setInt("lvls", 3);
   for (const char* key : {"one", "five", "nine"}) prefs->setInt(key, 1);
