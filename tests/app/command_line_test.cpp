@@ -158,4 +158,21 @@ TEST_F(CommandLine, ContentIsFoundBesideTheBinaryFromAnyFolder) {
   EXPECT_NE(missing.code, 0);
 }
 
+// A model param outside its range would be clamped when the piece is built (a 220 m deck drawn and
+// collided as 200 m leaves a hole in the course), so the checker names the file and the object.
+TEST_F(CommandLine, CheckerNamesTemplateModelParamsOutsideTheirRange) {
+  fs::create_directories(dir / "content" / "templates" / "pieces");
+  std::ofstream(dir / "content" / "templates" / "pieces" / "long.json")
+      << R"({"name": "Long", "children": [{"name": "Deck", "components": [
+           {"type": "MeshRenderer", "mesh": "ramp-straight", "params": [220, 6, 0, 0.8]}]}]})";
+  std::ofstream(dir / "content" / "templates" / "pieces" / "fine.json")
+      << R"({"name": "Fine", "components": [{"type": "MeshRenderer", "mesh": "ramp-straight", "params": [200, 6]}]})";
+  const Outcome r = run("--check-content --content-dir " + (dir / "content").string());
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("pieces/long.json: object \"Long/Deck\": mesh \"ramp-straight\": param 0 (length) is 220"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("fine.json"), std::string::npos) << r.err;
+}
+
 }  // namespace

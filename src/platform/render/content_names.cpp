@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/render/content_names.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "platform/core/content.h"
+#include "platform/core/game_object.h"
+#include "platform/core/mesh_renderer.h"
 #include "platform/render/builtin_meshes.h"
 #include "platform/render/material.h"
 #include "platform/render/models/catalogue.h"
@@ -22,6 +26,34 @@ void installRenderNames(ContentLibrary& content) {
   content.nameKinds["material"] = [materials](const std::string& name) {
     return materials->has(name) ? std::string() : "unknown material \"" + name + "\"";
   };
+  content.checkers.push_back(checkTemplateModelParams);
+}
+
+// A procedural model clamps a parameter outside its range when it builds, so a course asking
+// for a 220 m deck would get a 200 m one and a hole in the track: the checker names it instead.
+std::vector<std::string> checkTemplateModelParams(ContentLibrary& content) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code ec;
+  const fs::path dir = content.root() / "templates";
+  if (fs::is_directory(dir, ec))
+    for (auto& entry : fs::recursive_directory_iterator(dir, ec))
+      if (entry.is_regular_file() && entry.path().extension() == ".json")
+        names.push_back(fs::relative(entry.path(), dir).replace_extension().generic_string());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> problems;
+  for (const std::string& name : names) {
+    std::string error;
+    GameObject* root = content.templateRoot(name, error);
+    if (!root) continue;  // the template check itself reports why
+    for (const MeshRenderer* r : root->getComponentsInChildren<MeshRenderer>(true)) {
+      if (!findModel(r->mesh)) continue;  // built-in meshes take no ranged params
+      const std::string why = checkModelParams(r->mesh, r->params);
+      if (!why.empty())
+        problems.push_back((dir / (name + ".json")).string() + ": object \"" + r->gameObject().path() + "\": " + why);
+    }
+  }
+  return problems;
 }
 
 }  // namespace sky
