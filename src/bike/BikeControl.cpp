@@ -2,7 +2,6 @@
 #include "bike/BikeControl.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "bike/bike_math.h"
 #include "platform/core/engine.h"
@@ -333,7 +332,7 @@ void BikeControl::groundContact(int i, WheelComponent& w, float step) {
     brakeParticles(i, w, hit, step);
     float h = wheel ? glm::dot(wheel->position() - hit.point, transform().up()) : c->radius;
     y = sky::clamp(p.y - (h - c->radius), w.startPos.y - travel, w.startPos.y + travel);
-    rb->angularDrag = crash ? 0.0f : (std::getenv("XDRAG") ? std::atof(std::getenv("XDRAG")) : 10.0f);
+    rb->angularDrag = crash ? 0.0f : 10.0f;
     grounded = true;
     if (marks) marks->setEnabled(true);
   } else {

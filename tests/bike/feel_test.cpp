@@ -259,6 +259,7 @@ struct LoopFeel : Feel {
                             : loopSteer();
       float v0 = speed / kUnit, climbed = std::max(0.0f, p.y - 0.75f);
       holdSpeed(onLoop && coasting ? std::sqrt(std::max(1.0f, v0 * v0 - 2 * 9.81f * climbed)) * kUnit : speed, steer);
+      if (std::getenv("XDIGITAL") && onLoop && coasting) hold(bike->speed < std::sqrt(std::max(1.0f, v0 * v0 - 2 * 9.81f * climbed)) * kUnit - 2.7f ? 1.0f : 0.0f, steer);
       ride(1.0f / 60.0f);
       p = root().position();
       if (inLoop && (wheel(0).isGrounded() || wheel(1).isGrounded())) {
