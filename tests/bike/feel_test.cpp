@@ -255,11 +255,10 @@ struct LoopFeel : Feel {
       bool onLoop = entered && progress < 0.995f;
       bool inLoop = onLoop && p.y > 1.0f;
       float line = onLoop ? follow() : 0.0f;
-      float steer = !onLoop ? std::clamp(-(p.x - (entered ? origin.x + kShift : kLane)) * 0.5f - heading() * 0.1f, -1.f, 1.f)
-                            : loopSteer();
+      const float lane = entered ? origin.x + kShift : kLane;
+      float steer = onLoop ? loopSteer() : std::clamp(-(p.x - lane) * 0.5f - heading() * 0.1f, -1.f, 1.f);
       float v0 = speed / kUnit, climbed = std::max(0.0f, p.y - 0.75f);
       holdSpeed(onLoop && coasting ? std::sqrt(std::max(1.0f, v0 * v0 - 2 * 9.81f * climbed)) * kUnit : speed, steer);
-      if (std::getenv("XDIGITAL") && onLoop && coasting) hold(bike->speed < std::sqrt(std::max(1.0f, v0 * v0 - 2 * 9.81f * climbed)) * kUnit - 2.7f ? 1.0f : 0.0f, steer);
       ride(1.0f / 60.0f);
       p = root().position();
       if (inLoop && (wheel(0).isGrounded() || wheel(1).isGrounded())) {
@@ -268,13 +267,9 @@ struct LoopFeel : Feel {
         r.offGround = std::max(r.offGround, off);
         r.offLine = std::max(r.offLine, line);
       }
-      if (std::getenv("SKY_LOOP_TRACE") && inLoop)
-        std::printf("TRACE cx %.2f cz %.2f u %.3f v %5.1f up.y %5.2f right.y %5.2f line %.2f steer %5.2f g %d%d x %.2f c %.2f %.2f w %.2f need %.2f\n", path.at(progress).position.x, path.at(progress).position.z,
-                    progress, bike->speed, root().up().y, root().right().y, line, steer, wheel(0).isGrounded(),
-                    wheel(1).isGrounded(), p.x - kLane, wheel(0).compression(), wheel(1).compression(), (glm::inverse(root().rotation()) * rb().angularVelocity()).x, glm::length(rb().velocity()) / path.radius());
       if (p.z < kRun - 3 && glm::dot(rb().velocity(), glm::vec3(0, 0, 1)) < -0.5f) r.backOnRunUp += 1.0f / 60.0f;
-      if (p.z > kRun + path.exit().z + 10 && std::abs(p.x - (origin.x + kShift)) < 1.5f && std::abs(p.y - 0.75f) < 0.3f &&
-          uprightness() > 0.95f && r.turned > 300) {
+      if (p.z > kRun + path.exit().z + 10 && std::abs(p.x - (origin.x + kShift)) < 1.5f &&
+          std::abs(p.y - 0.75f) < 0.3f && uprightness() > 0.95f && r.turned > 300) {
         r.through = true;
         r.turned = 360;
         break;
@@ -306,7 +301,7 @@ struct PlannedLoop : LoopFeel, ::testing::WithParamInterface<float> {};
 
 TEST_P(PlannedLoop, IsRiddenThroughOnBothWheels) {
   ASSERT_NO_FATAL_FAILURE(make(kRun - 120, GetParam()));
-  const float planned = path.plannedEntrySpeed() * kUnit * (std::getenv("XSPEED") ? std::atof(std::getenv("XSPEED")) : 1.0f);
+  const float planned = path.plannedEntrySpeed() * kUnit;
   LoopRide r = enter(planned, true);
   EXPECT_TRUE(r.through);
   EXPECT_EQ(r.offGround, 0.0f);  // both wheels on the surface all the way round
