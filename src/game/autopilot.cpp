@@ -29,7 +29,7 @@ constexpr float kLoopUnder = 0.5f;    // m/s under a loop's planned entry speed 
 constexpr float kLoopBand = 0.3f;
 constexpr float kLoopRoundBand = 1.0f;
 constexpr float kThrottleLead = 0.5f;  // s ahead the rider judges the speed near a loop (throttle and engine lag)
-constexpr float kLoopAim = 9.0f;     // m along a loop's centre line to the point the bars aim at (the keys lag)
+constexpr float kLoopAim = 6.0f;     // m along a loop's centre line to the point the bars aim at
 constexpr float kRunInSteerGain = 2.0f;  // handlebar per radian of heading error lining up on a loop
 constexpr float kLoopEasing = 2.0f;   // m/s² counted on when slowing for a loop (coasting gives a little more)
 constexpr float kLoopApproach = 40.0f;  // m before a loop's entry from which the rider lines up on it
@@ -182,7 +182,11 @@ float Autopilot::loopSteer(const bike::BikeControl& bike) const {
   // Further ahead and gentler on the run-in, so the bike settles on the line instead of weaving
   // about it (the keys act a reaction time late).
   const bool round = onLoop_.index >= 0;
-  const float s = along + (round ? kLoopAim : std::max(kLoopAim, 0.6f * bike.speed / kSpeedUnit));
+  // A keyboard rider aims a little further on (half the way covered in its reaction time): the
+  // bars get there late.
+  const float v = bike.speed / kSpeedUnit;
+  const float aimAt = kLoopAim + (keyed_ ? 0.5f * v * settings_.reactionDelay : 0.0f);
+  const float s = along + (round ? aimAt : std::max(aimAt, 0.6f * v));
   glm::vec3 aim = s < 0.0f ? l->entry + l->forward * s
                            : l->entry + l->rotation * l->path.at(s / l->path.length()).position;
   glm::vec3 local = glm::inverse(t.rotation()) * (aim - p);
@@ -211,6 +215,7 @@ void Autopilot::feed(sky::Input& input, const RiderKeys& keys, RiderKeys& held) 
 }
 
 const RiderKeys& Autopilot::update(const bike::BikeControl& bike, float dt) {
+  keyed_ = true;
   clock_ += dt;
   if (clock_ >= nextDecision_) {
     nextDecision_ = clock_ + settings_.decisionInterval;

@@ -107,6 +107,7 @@ class Autopilot {
   std::vector<glm::vec3> points_;
   std::vector<Loop> loops_;
   OnLoop onLoop_;
+  bool keyed_ = false;  // rides through keys (update), which act a reaction time late
   int loopsRidden_ = 0;
   size_t next_ = 1;           // index of the waypoint being ridden towards
   double clock_ = 0.0;        // s of game time seen
