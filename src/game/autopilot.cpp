@@ -33,6 +33,7 @@ constexpr float kLoopAim = 6.0f;     // m along a loop's centre line to the poin
 constexpr float kRunInSteerGain = 2.0f;  // handlebar per radian of heading error lining up on a loop
 constexpr float kLoopEasing = 2.0f;   // m/s² counted on when slowing for a loop (coasting gives a little more)
 constexpr float kLoopApproach = 40.0f;  // m before a loop's entry from which the rider lines up on it
+constexpr float kLoopOffDeck = 0.4f;  // s with both wheels off a loop's deck that count as falling off it
 constexpr float kRideHeight = 0.7f;   // m, bike root above the ground line
 constexpr float kGravity = 9.81f;     // m/s²
 constexpr float kSteerGain = 2.5f;    // handlebar (-1..1) per radian of heading error
@@ -128,7 +129,7 @@ void Autopilot::followLoop(const bike::BikeControl& bike) {
       glm::vec3 local = glm::inverse(l.rotation) * (wheels - l.entry);
       if (local.z > -0.5f && local.z < 3.0f && std::abs(local.x) < 2.5f && std::abs(local.y) < 1.5f &&
           glm::dot(t.forward(), l.forward) > 0.7f) {
-        onLoop_ = {static_cast<int>(i), 0.0f};
+        onLoop_ = {static_cast<int>(i), 0.0f, clock_};
         break;
       }
     }
@@ -144,7 +145,8 @@ void Autopilot::followLoop(const bike::BikeControl& bike) {
     float gap = glm::distance(l.path.at(u).position, local);
     if (gap < best) best = gap, at = u;
   }
-  if (best > 6.0f) {  // fallen off it
+  if (grounded) onLoop_.lastOnDeck = clock_;
+  if (best > 6.0f || clock_ - onLoop_.lastOnDeck > kLoopOffDeck) {  // fallen off it
     onLoop_ = {};
     return;
   }
@@ -194,6 +196,7 @@ float Autopilot::loopSteer(const bike::BikeControl& bike) const {
 }
 
 void Autopilot::releaseAll() {
+  onLoop_ = {};  // put back on the course: whatever loop it was on is left
   pending_.clear();
   decided_ = keys_ = RiderKeys{};
   lastDue_ = clock_;

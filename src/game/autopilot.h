@@ -87,6 +87,7 @@ class Autopilot {
   struct OnLoop {
     int index = -1;
     float progress = 0.0f;
+    double lastOnDeck = 0.0;  // s of game time a wheel last touched
   };
   struct Pending {
     double due = 0.0;
