@@ -31,6 +31,7 @@ constexpr float kLoopRoundBand = 1.0f;
 constexpr float kThrottleLead = 0.5f;  // s ahead the rider judges the speed near a loop (throttle and engine lag)
 constexpr float kLoopAim = 6.0f;     // m along a loop's centre line to the point the bars aim at
 constexpr float kRunInSteerGain = 2.0f;  // handlebar per radian of heading error lining up on a loop
+constexpr float kLoopKeySteerGain = 1.0f;  // the same round a loop, for a rider on keys
 constexpr float kLoopEasing = 2.0f;   // m/s² counted on when slowing for a loop (coasting gives a little more)
 constexpr float kLoopApproach = 40.0f;  // m before a loop's entry from which the rider lines up on it
 constexpr float kLoopOffDeck = 0.4f;  // s with both wheels off a loop's deck that count as falling off it
@@ -184,15 +185,15 @@ float Autopilot::loopSteer(const bike::BikeControl& bike) const {
   // Further ahead and gentler on the run-in, so the bike settles on the line instead of weaving
   // about it (the keys act a reaction time late).
   const bool round = onLoop_.index >= 0;
-  // A keyboard rider aims a little further on (half the way covered in its reaction time): the
-  // bars get there late.
   const float v = bike.speed / kSpeedUnit;
-  const float aimAt = kLoopAim + (keyed_ ? 0.5f * v * settings_.reactionDelay : 0.0f);
-  const float s = along + (round ? aimAt : std::max(aimAt, 0.6f * v));
+  const float s = along + (round ? kLoopAim : std::max(kLoopAim, 0.6f * v));
   glm::vec3 aim = s < 0.0f ? l->entry + l->forward * s
                            : l->entry + l->rotation * l->path.at(s / l->path.length()).position;
   glm::vec3 local = glm::inverse(t.rotation()) * (aim - p);
-  return std::clamp(std::atan2(local.x, local.z) * (round ? kSteerGain : kRunInSteerGain), -1.0f, 1.0f);
+  // Keys reach the bars late: asked for as much as an analogue rider would, they overshoot and
+  // the bike weaves across the deck, so a keyboard rider asks for less round the loop.
+  const float gain = !round ? kRunInSteerGain : keyed_ ? kLoopKeySteerGain : kSteerGain;
+  return std::clamp(std::atan2(local.x, local.z) * gain, -1.0f, 1.0f);
 }
 
 void Autopilot::releaseAll() {
