@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/math/loop_path.h"
 #include "platform/math/scalar.h"
@@ -309,6 +312,41 @@ TEST_P(PlannedLoop, IsRiddenThroughOnBothWheels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Radii, PlannedLoop, ::testing::Values(7.0f, 7.5f, 8.0f));
+
+// The course generator lays out the piece's path on its own (scripts/gen-courses loop_path): on
+// every shipped course the deck after a loop starts where the game's loop ends, or the bike would
+// meet a step or a gap there.
+TEST(LoopPath, ShippedCoursesCarryOnFromEachLoopsExit) {
+  int loops = 0;
+  for (int level = 3; level <= 50; ++level) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s/templates/courses/level%02d.json", SKY_TEST_CONTENT_DIR, level);
+    std::ifstream in(name);
+    ASSERT_TRUE(in) << name;
+    const nlohmann::json course = nlohmann::json::parse(in);
+    for (const auto& layout : course["children"]) {
+      if (!layout.contains("children")) continue;
+      const auto& pieces = layout["children"];
+      for (const auto& loop : pieces) {
+        if (loop.value("template", "") != "pieces/loop") continue;
+        ++loops;
+        const std::vector<float> params = loop["override"][0]["fields"]["params"].get<std::vector<float>>();
+        const glm::vec3 at(loop["position"][0].get<float>(), loop["position"][1].get<float>(), loop["position"][2].get<float>());
+        const glm::quat turn = glm::angleAxis(glm::radians(loop["rotation"][1].get<float>()), glm::vec3(0, 1, 0));
+        const glm::vec3 exit = at + turn * sky::LoopPath(params[0], params[2]).exit();
+        float nearest = 1e9f;
+        for (const auto& next : pieces) {
+          const std::string t = next.value("template", "");
+          if (t != "pieces/deck" && t != "pieces/curve") continue;
+          glm::vec3 p(next["position"][0].get<float>(), next["position"][1].get<float>(), next["position"][2].get<float>());
+          nearest = std::min(nearest, glm::distance(p, exit));
+        }
+        EXPECT_LT(nearest, 0.02f) << "level " << level << " " << loop["name"].get<std::string>();
+      }
+    }
+  }
+  EXPECT_GT(loops, 30);
+}
 
 // Riding into a 0.8 m rail at full throttle: across a 40 m wide deck, so the bike meets the right
 // rail at the angle it was set off at.
