@@ -59,6 +59,8 @@ class Autopilot {
   /// Loops ridden through so far: followed from entry to exit with the wheels on the deck, and
   /// left upright.
   int loopsRidden() const { return loopsRidden_; }
+  /// Loop pieces on the course read.
+  size_t loopCount() const { return loops_.size(); }
   /// Waypoints passed so far.
   size_t waypointsPassed() const { return next_ > 0 ? next_ - 1 : 0; }
   /// Advances `dt` s of game time and returns the keys held from now on.

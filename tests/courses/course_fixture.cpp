@@ -231,6 +231,8 @@ RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
   }
   in.setAxisExternal("Vertical", 0.0f);
   in.setAxisExternal("Horizontal", 0.0f);
+  r.loops = pilot.loopsRidden();
+  r.loopPieces = static_cast<int>(pilot.loopCount());
   return r;
 }
 
