@@ -21,6 +21,10 @@ constexpr float kSpeedUnit = 2.7f;              // dashboard speed per m/s
 constexpr float kIdleBrakeTorque = 3000.0f;     // N·m with the throttle closed
 constexpr float kLimiterBrakeTorque = 2000.0f;  // N·m at the speed limit
 constexpr float kAirborneDownforce = 10000.0f;  // N per wheel pass with both wheels in the air
+// Least |up.y| (cosine of the body's tilt off level or upside down) at which the roll read from
+// the Euler angles means anything: standing on end (a loop's wall) the roll and the yaw
+// become one turn, and a right vector a hundredth off level reads as tens of degrees of roll.
+constexpr float kRollReadableUp = 0.3f;
 constexpr int kFront = 0;
 constexpr int kRear = 1;
 
@@ -128,9 +132,13 @@ void BikeControl::Update() {
   } else {
     Wheelie = sky::approach(Wheelie, 0.0f, 2.0f * bikeSetting.speedWheelie * dt * 1.3f);
   }
+  // Near the vertical the reading is noise: the body is taken as level there, so the hold
+  // neither turns it off its track nor twists the visible body.
   float rollLocal = transform().localEulerAngles().z;
-  deltaRotation1 = sky::euler(-Wheelie, 0.0f, flipRotate - rollLocal + MotorRotation);
-  deltaRotation2 = sky::euler(0.0f, 0.0f, flipRotate - rollLocal);
+  const float upY = (transform().localRotation() * glm::vec3(0, 1, 0)).y;
+  float rollOff = std::abs(upY) >= kRollReadableUp ? flipRotate - rollLocal : 0.0f;
+  deltaRotation1 = sky::euler(-Wheelie, 0.0f, rollOff + MotorRotation);
+  deltaRotation2 = sky::euler(0.0f, 0.0f, rollOff);
   if (sky::Rigidbody* rb = myRigidbody.get()) rb->moveRotation(rb->rotation() * deltaRotation2);
   if (body) body->setLocalRotation(deltaRotation1);
 }

@@ -10,6 +10,7 @@
 #include "platform/core/input.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/wheel_collider.h"
 
 namespace game {
 
@@ -20,8 +21,22 @@ constexpr float kCruise = 34.0f;      // m/s on open decks: what the courses' ga
 constexpr float kCornerGrip = 5.0f;   // m/s² of sideways acceleration asked of the tyres in a bend
 constexpr float kEasing = 4.0f;       // m/s² counted on when easing off ahead of a bend
 constexpr float kLookAhead = 80.0f;   // m of course read ahead for bends
-constexpr float kLoopEntry = 1.5f;    // loop entry speed² over g·radius
 constexpr float kLoopRunIn = 40.0f;   // m before a loop where the rider is down to its entry speed
+constexpr float kLoopUnder = 0.5f;    // m/s under a loop's planned entry speed aimed at (faster loads the springs more)
+// Lining up on a loop (its run-in) the rider only opens and closes the throttle, below the entry
+// speed by this much (m/s), so no braking is carried into the loop; round the loop it waits for
+// a little more, since the throttle lags.
+constexpr float kLoopBand = 0.3f;
+constexpr float kLoopRoundBand = 1.0f;
+constexpr float kThrottleLead = 0.5f;  // s ahead the rider judges the speed near a loop (throttle and engine lag)
+constexpr float kLoopAim = 6.0f;     // m along a loop's centre line to the point the bars aim at
+constexpr float kRunInSteerGain = 2.0f;  // handlebar per radian of heading error lining up on a loop
+constexpr float kLoopKeySteerGain = 1.0f;  // the same round a loop, for a rider on keys
+constexpr float kLoopEasing = 2.0f;   // m/s² counted on when slowing for a loop (coasting gives a little more)
+constexpr float kLoopApproach = 40.0f;  // m before a loop's entry from which the rider lines up on it
+constexpr float kLoopOffDeck = 0.4f;  // s with both wheels off a loop's deck that count as falling off it
+constexpr float kRideHeight = 0.7f;   // m, bike root above the ground line
+constexpr float kGravity = 9.81f;     // m/s²
 constexpr float kSteerGain = 2.5f;    // handlebar (-1..1) per radian of heading error
 constexpr float kSteerBand = 0.1f;    // handlebar error a rider lets pass without a key
 constexpr float kSpeedBand = 2.0f;    // m/s over the wanted speed before braking
@@ -55,9 +70,12 @@ void Autopilot::readCourse(const sky::GameObject& course) {
     for (sky::GameObject* c : layout->children()) {
       auto* mesh = c->getComponent<sky::MeshCollider>();
       if (c->name.rfind("Loop", 0) != 0 || !mesh || mesh->params.empty()) continue;
-      loops_.push_back({c->transform().position(), c->transform().forward(), mesh->params[0]});
+      const std::vector<float>& p = mesh->params;
+      loops_.push_back({c->transform().position(), c->transform().forward(), c->transform().rotation(),
+                        sky::LoopPath(p[0], p.size() > 2 ? p[2] : 6.0f)});
     }
   next_ = 1;
+  onLoop_ = {};
 }
 
 void Autopilot::setSteerRamp(float sensitivity, float gravity, float response) {
@@ -95,11 +113,91 @@ float Autopilot::predictedSteer(float now) const {
 
 bool Autopilot::onLoop(glm::vec3 p) const {
   for (const Loop& l : loops_)
-    if (glm::length(p - l.entry) < 3.0f * l.radius) return true;
+    if (glm::length(p - l.entry) < 3.0f * l.path.radius()) return true;
   return false;
 }
 
+void Autopilot::followLoop(const bike::BikeControl& bike) {
+  const sky::Transform& t = bike.transform();
+  const glm::vec3 wheels = t.position() - t.up() * kRideHeight;
+  bool grounded = false;
+  for (const auto& w : bike.wheels)
+    if (const sky::WheelCollider* c = w.collider.get()) grounded = grounded || c->isGrounded();
+  if (onLoop_.index < 0) {
+    // On a loop once over its entry, on its deck and heading along it.
+    for (size_t i = 0; i < loops_.size(); ++i) {
+      const Loop& l = loops_[i];
+      glm::vec3 local = glm::inverse(l.rotation) * (wheels - l.entry);
+      if (local.z > -0.5f && local.z < 3.0f && std::abs(local.x) < 2.5f && std::abs(local.y) < 1.5f &&
+          glm::dot(t.forward(), l.forward) > 0.7f) {
+        onLoop_ = {static_cast<int>(i), 0.0f, clock_};
+        break;
+      }
+    }
+    if (onLoop_.index < 0) return;
+  }
+  const Loop& l = loops_[onLoop_.index];
+  const glm::vec3 local = glm::inverse(l.rotation) * (wheels - l.entry);
+  // The nearest point of the centre line a little behind or ahead of the last one.
+  const float length = l.path.length();
+  float best = 1e30f, at = onLoop_.progress;
+  for (float d = -2.0f; d <= 6.0f; d += 0.25f) {
+    float u = std::clamp(onLoop_.progress + d / length, 0.0f, 1.0f);
+    float gap = glm::distance(l.path.at(u).position, local);
+    if (gap < best) best = gap, at = u;
+  }
+  if (grounded) onLoop_.lastOnDeck = clock_;
+  if (best > 6.0f || clock_ - onLoop_.lastOnDeck > kLoopOffDeck) {  // fallen off it
+    onLoop_ = {};
+    return;
+  }
+  if (best < 3.0f && grounded) onLoop_.progress = at;
+  if (onLoop_.progress > 0.99f) {
+    if (grounded && t.up().y > 0.7f) ++loopsRidden_;
+    onLoop_ = {};
+  }
+}
+
+bool Autopilot::linesUpOnLoop(glm::vec3 p) const {
+  for (const Loop& l : loops_) {
+    float before = -glm::dot(p - l.entry, l.forward);
+    if (before > -1.0f && before < kLoopRunIn && flatLength(p - l.entry + l.forward * before) < 6.0f) return true;
+  }
+  return false;
+}
+
+float Autopilot::loopSteer(const bike::BikeControl& bike) const {
+  // Pure pursuit in the bike's own frame, so it works on the walls and upside down as well: the
+  // bars turn towards a point on the centre line a little ahead (on the run-in, on its line).
+  const sky::Transform& t = bike.transform();
+  const glm::vec3 p = t.position();
+  const Loop* l = onLoop_.index >= 0 ? &loops_[onLoop_.index] : nullptr;
+  float along = 0.0f;
+  if (l) {
+    along = onLoop_.progress * l->path.length();
+  } else {
+    for (const Loop& c : loops_) {
+      float a = glm::dot(p - c.entry, c.forward);
+      if (a > -kLoopApproach && a <= 0.0f) l = &c, along = a;
+    }
+    if (!l) return 0.0f;
+  }
+  // Further ahead and gentler on the run-in, so the bike settles on the line instead of weaving
+  // about it (the keys act a reaction time late).
+  const bool round = onLoop_.index >= 0;
+  const float v = bike.speed / kSpeedUnit;
+  const float s = along + (round ? kLoopAim : std::max(kLoopAim, 0.6f * v));
+  glm::vec3 aim = s < 0.0f ? l->entry + l->forward * s
+                           : l->entry + l->rotation * l->path.at(s / l->path.length()).position;
+  glm::vec3 local = glm::inverse(t.rotation()) * (aim - p);
+  // Keys reach the bars late: asked for as much as an analogue rider would, they overshoot and
+  // the bike weaves across the deck, so a keyboard rider asks for less round the loop.
+  const float gain = !round ? kRunInSteerGain : keyed_ ? kLoopKeySteerGain : kSteerGain;
+  return std::clamp(std::atan2(local.x, local.z) * gain, -1.0f, 1.0f);
+}
+
 void Autopilot::releaseAll() {
+  onLoop_ = {};  // put back on the course: whatever loop it was on is left
   pending_.clear();
   decided_ = keys_ = RiderKeys{};
   lastDue_ = clock_;
@@ -121,6 +219,7 @@ void Autopilot::feed(sky::Input& input, const RiderKeys& keys, RiderKeys& held) 
 }
 
 const RiderKeys& Autopilot::update(const bike::BikeControl& bike, float dt) {
+  keyed_ = true;
   clock_ += dt;
   if (clock_ >= nextDecision_) {
     nextDecision_ = clock_ + settings_.decisionInterval;
@@ -197,9 +296,21 @@ glm::vec3 Autopilot::pointAhead(glm::vec3 p, float ahead) const {
 }
 
 float Autopilot::safeSpeed(glm::vec3 p) const {
+  if (onLoop_.index >= 0) {
+    // Round the loop: the speed a bike coasting from the planned entry speed has at this height
+    // (the engine could hold the entry speed up the wall, and the bike would come down too fast).
+    const Loop& l = loops_[onLoop_.index];
+    float v0 = l.path.plannedEntrySpeed() - kLoopUnder;
+    float climbed = std::max(0.0f, l.path.at(onLoop_.progress).position.y);
+    return std::sqrt(std::max(1.0f, v0 * v0 - 2.0f * kGravity * climbed));
+  }
   float best = kCruise;
   float along = -flatLength(points_[next_ - 1] - p);
   for (size_t i = next_; i + 1 < points_.size() && along < kLookAhead; ++i) {
+    // The line jumps from a loop's entry to its exit: no bend there, the loop sets its own speed.
+    bool atLoop = false;
+    for (const Loop& l : loops_) atLoop = atLoop || flatLength(points_[i] - l.entry) < 2.0f;
+    if (atLoop) break;
     glm::vec2 a(points_[i].x - points_[i - 1].x, points_[i].z - points_[i - 1].z);
     glm::vec2 b(points_[i + 1].x - points_[i].x, points_[i + 1].z - points_[i].z);
     float la = glm::length(a), lb = glm::length(b);
@@ -212,8 +323,12 @@ float Autopilot::safeSpeed(glm::vec3 p) const {
     best = std::min(best, std::sqrt(corner * corner + 2.0f * kEasing * std::max(0.0f, along)));
   }
   for (const Loop& l : loops_) {
-    float a = glm::dot(p - l.entry, l.forward);
-    if (a > -kLoopRunIn && a < 2.0f * l.radius) best = std::min(best, std::sqrt(kLoopEntry * 9.81f * l.radius));
+    float before = -glm::dot(p - l.entry, l.forward);
+    glm::vec3 side = p - l.entry + l.forward * before;
+    if (before < 0.0f || before > 4.0f * kLookAhead || flatLength(side) > 10.0f) continue;
+    // Down to the entry speed by the run-in, easing off from afar like before a bend.
+    float v0 = l.path.plannedEntrySpeed() - kLoopUnder;
+    best = std::min(best, std::sqrt(v0 * v0 + 2.0f * kLoopEasing * std::max(0.0f, before - kLoopRunIn)));
   }
   return best;
 }
@@ -223,6 +338,13 @@ Autopilot::Aim Autopilot::aim(const bike::BikeControl& bike) {
   const sky::Transform& t = bike.transform();
   const glm::vec3 p = t.position();
   const float v = bike.speed / kSpeedUnit;
+  followLoop(bike);
+  if (onLoop_.index >= 0) {
+    // Round a loop the line is the loop's own centre line.
+    out.steer = loopSteer(bike);
+    out.speed = safeSpeed(p);
+    return out;
+  }
   if (points_.size() >= 2) {
     findSegment(p);
     if (next_ < points_.size()) {
@@ -237,7 +359,13 @@ Autopilot::Aim Autopilot::aim(const bike::BikeControl& bike) {
       out.speed = safeSpeed(p);
     }
   }
-  // Upside down in a loop, or climbing its wall, the line is the loop's own.
+  // Lining up on a loop's entry, the line is the loop's own; tilted elsewhere (off a loop's
+  // edge, on its side) the bars stay straight.
+  for (const Loop& l : loops_) {
+    float before = -glm::dot(p - l.entry, l.forward);
+    if (before >= 0.0f && before < kLoopApproach && flatLength(p - l.entry + l.forward * before) < 6.0f)
+      out.steer = loopSteer(bike);
+  }
   if (t.up().y < 0.8f) out.steer = 0.0f;
   return out;
 }
@@ -252,8 +380,21 @@ RiderKeys Autopilot::decide(const bike::BikeControl& bike) {
   const float have = predictedSteer(bike.steer);
   if (steer > have + kSteerBand) k.right = steer > 0.0f;
   else if (steer < have - kSteerBand) k.left = steer < 0.0f;
-  if (v < wanted - 1.0f) k.throttle = true;
-  else if (v > wanted + kSpeedBand) k.brake = true;
+  // Lining up on a loop the speed matters more: too slow does not make the top, too fast and
+  // the bike's pitch cannot keep up with the loop's turn.
+  const glm::vec3 p = bike.transform().position();
+  const bool lining = linesUpOnLoop(p);
+  const bool round = onLoop_.index >= 0;
+  const float under = round ? kLoopRoundBand : lining ? kLoopBand : 1.0f;
+  // Near a loop the rider judges the speed it is heading for: the throttle and the engine lag,
+  // and the bike's speed goes on changing for a while after the key.
+  const float dv = lastDecisionAt_ > 0.0 && clock_ > lastDecisionAt_
+                       ? (v - lastSpeed_) / static_cast<float>(clock_ - lastDecisionAt_) : 0.0f;
+  lastSpeed_ = v;
+  lastDecisionAt_ = clock_;
+  const float judged = round || lining ? v + std::max(0.0f, dv) * kThrottleLead : v;
+  if (judged < wanted - under) k.throttle = true;
+  else if (v > wanted + kSpeedBand && !round && !lining) k.brake = true;
   return k;
 }
 

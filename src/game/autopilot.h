@@ -11,6 +11,9 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/math/loop_path.h"
 
 namespace sky {
 class GameObject;
@@ -53,6 +56,11 @@ class Autopilot {
   Aim aim(const bike::BikeControl& bike);
   /// `p` lies within one of the course's loop pieces (so being upside down there is riding it).
   bool onLoop(glm::vec3 p) const;
+  /// Loops ridden through so far: followed from entry to exit with the wheels on the deck, and
+  /// left upright.
+  int loopsRidden() const { return loopsRidden_; }
+  /// Loop pieces on the course read.
+  size_t loopCount() const { return loops_.size(); }
   /// Waypoints passed so far.
   size_t waypointsPassed() const { return next_ > 0 ? next_ - 1 : 0; }
   /// Advances `dt` s of game time and returns the keys held from now on.
@@ -74,7 +82,14 @@ class Autopilot {
  private:
   struct Loop {
     glm::vec3 entry{0}, forward{0, 0, 1};
-    float radius = 8.0f;
+    glm::quat rotation{1, 0, 0, 0};
+    sky::LoopPath path{8.0f, 0.0f};
+  };
+  // The rider on a loop: which one and how far round (share of its length).
+  struct OnLoop {
+    int index = -1;
+    float progress = 0.0f;
+    double lastOnDeck = 0.0;  // s of game time a wheel last touched
   };
   struct Pending {
     double due = 0.0;
@@ -85,16 +100,24 @@ class Autopilot {
   void findSegment(glm::vec3 p);
   glm::vec3 pointAhead(glm::vec3 p, float ahead) const;
   float safeSpeed(glm::vec3 p) const;
+  void followLoop(const bike::BikeControl& bike);
+  float loopSteer(const bike::BikeControl& bike) const;
+  bool linesUpOnLoop(glm::vec3 p) const;
   float chance();
   float predictedSteer(float now) const;
 
   AutopilotSettings settings_;
   std::vector<glm::vec3> points_;
   std::vector<Loop> loops_;
+  OnLoop onLoop_;
+  bool keyed_ = false;  // rides through keys (update), which act a reaction time late
+  int loopsRidden_ = 0;
   size_t next_ = 1;           // index of the waypoint being ridden towards
   double clock_ = 0.0;        // s of game time seen
   double nextDecision_ = 0.0;
   double lastDue_ = 0.0;
+  double lastDecisionAt_ = 0.0;  // s of game time of the last decision
+  float lastSpeed_ = 0.0f;       // m/s then
   RiderKeys decided_;         // the last decision, after human error
   RiderKeys keys_;            // what is held now
   std::deque<Pending> pending_;

@@ -91,12 +91,9 @@ class Run {
     bike::BikeControl* bike = bike::BikeControl::ins.get();
     if (!bike || !bike->activeControl) return;
     const float dt = engine_.time().fixedDeltaTime;
-    bool anyGround = false, bothAir = true;
+    bool bothAir = true;
     for (auto& w : bike->wheels)
-      if (sky::WheelCollider* c = w.collider.get()) {
-        anyGround = anyGround || c->isGrounded();
-        bothAir = bothAir && !c->isGrounded();
-      }
+      if (sky::WheelCollider* c = w.collider.get()) bothAir = bothAir && !c->isGrounded();
     const sky::Rigidbody* body = bike->myRigidbody.get();
     if (bothAir && !bike->crash && body && !body->isKinematic) {
       report_.air += dt;
@@ -105,14 +102,9 @@ class Run {
     } else {
       flight_ = 0.0f;
     }
-    // A loop: riding upside down on a loop piece's surface, then upright on the deck again (a
-    // tumble elsewhere is no loop).
-    const float up = bike->transform().up().y;
-    if (up < -0.5f && anyGround && rider_.onLoop(bike->transform().position())) inverted_ = true;
-    if (inverted_ && up > 0.7f && anyGround) {
-      inverted_ = false;
-      ++report_.loops;
-    }
+    // A loop counts when the rider followed it from entry to exit on its deck and left it upright
+    // (a fall inside one, or a tumble elsewhere, is no loop).
+    report_.loops = rider_.loopsRidden();
   }
 
  private:
@@ -131,7 +123,7 @@ class Run {
   std::function<void(const AutopilotReport&)> done_;
   AutopilotReport report_;
   RiderKeys held_;
-  bool courseRead_ = false, offerOpen_ = false, inverted_ = false, ended_ = false;
+  bool courseRead_ = false, offerOpen_ = false, ended_ = false;
   double offerSince_ = 0.0;
   int waiting_ = 0;  // frames without a level to ride
   float flight_ = 0.0f;

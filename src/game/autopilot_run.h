@@ -31,7 +31,7 @@ struct AutopilotReport {
   int falls = 0;        ///< fall-zone entries (each opens the continue offer)
   float air = 0.0f;     ///< s with both wheels off the ground
   float maxAir = 0.0f;  ///< s, longest single flight
-  int loops = 0;        ///< loops ridden through (upside down on the surface, then upright again)
+  int loops = 0;        ///< loops ridden through (followed entry to exit on the deck, left upright)
   std::string line() const;
 };
 

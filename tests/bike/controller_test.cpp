@@ -348,6 +348,34 @@ TEST_F(Controller, UpsideDownBodyIsHeldAtHalfARoll) {
   EXPECT_TRUE(std::isfinite(root().position().y));
 }
 
+// The roll hold reads the roll from the Euler angles. Stood on end (a loop's wall) that reading
+// is noise: a right vector a few thousandths off level reads as a roll of 20 degrees, and
+// "levelling" it would turn the bike off its track. There the body is left as it is; tilted
+// less, the hold still levels it.
+struct RollHoldCase {
+  float pitch, roll;  // degrees, nose up and right side down
+  bool levelled;
+};
+
+struct RollHold : RideFixture, ::testing::TestWithParam<RollHoldCase> {
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(load()); }
+};
+
+TEST_P(RollHold, LevelsTheBodyOnlyWhereItsRollReads) {
+  const RollHoldCase c = GetParam();
+  place({0, 40, 0});  // in the air: no contact turns it
+  root().setRotation(sky::euler(c.pitch, 0, c.roll));
+  const glm::vec3 right0 = root().right();
+  ride(2.0f / 60.0f);
+  const glm::vec3 right = root().right();
+  if (c.levelled) EXPECT_NEAR(right.y, 0.0f, 0.01f);
+  else EXPECT_GT(glm::dot(right, right0), std::cos(glm::radians(1.0f)));  // not turned about its forward axis
+}
+
+INSTANTIATE_TEST_SUITE_P(Tilts, RollHold,
+                         ::testing::Values(RollHoldCase{-30, 20, true}, RollHoldCase{-60, 20, true},
+                                           RollHoldCase{-89.5f, 20, false}, RollHoldCase{-150, 10, true}));
+
 TEST_F(Controller, BothWheelsAirborneAddDownforce) {
   place({0, 20, 0});
   steps(2);

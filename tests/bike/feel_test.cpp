@@ -6,9 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/math/loop_path.h"
 #include "platform/math/scalar.h"
 #include "platform/physics/collider.h"
 #include "ride_fixture.h"
@@ -196,45 +200,79 @@ INSTANTIATE_TEST_SUITE_P(Kickers, KickerFeel,
                          ::testing::Values(Jump{1.5f, 40, 18, kCruise}, Jump{1.0f, 8, 6, 40}, Jump{2.0f, 15, 18, 60},
                                            Jump{3.0f, 15, 25, 62}, Jump{3.0f, 30, 25, 76}));
 
-// A loop of the courses' shape from a flat run-up, with a deck on from its exit.
+// The courses' loop piece from a flat run-up, with a deck on from its exit.
 struct LoopRide {
   float turned = 0;       // how far round the loop the bike got (degrees, 360 = through)
   float offGround = 0;    // longest time with a wheel off the surface while in the loop (s)
+  float offLine = 0;      // furthest the wheels got from the deck's centre line in the loop (m)
   bool through = false;   // left by the exit deck, upright
   float backOnRunUp = 0;  // time spent rolling back down the run-up (s)
 };
 
 struct LoopFeel : Feel {
-  static constexpr float kRadius = 8, kShift = 6.5f, kRun = 240;
-  void make(float startZ) {
-    ASSERT_NO_FATAL_FAILURE(build({160, 0, startZ}, [](sky::Scene& s) {
-      decks(s, {160, 0, 0}, kRun);
-      piece(s, "loop", {kRadius, 5, kShift, 0.6f}, {160, 0, kRun});
-      decks(s, {160 + kShift, 0, kRun}, 100);
+  static constexpr float kShift = 6.5f, kRun = 240, kLane = 160;
+  sky::LoopPath path{8, kShift};
+  const glm::vec3 origin{kLane, 0, kRun};  // the loop's entry
+  float progress = 0;                      // share of the way round, as the rider follows it
+
+  void make(float startZ, float radius = 8) {
+    path = sky::LoopPath(radius, kShift);
+    ASSERT_NO_FATAL_FAILURE(build({kLane, 0, startZ}, [&](sky::Scene& s) {
+      decks(s, {kLane, 0, 0}, kRun);
+      piece(s, "loop", {radius, 5, kShift, 0.6f}, origin);
+      decks(s, origin + path.exit(), 100);
     }));
   }
-  LoopRide enter(float speed) {
-    runUp(speed, 160.0f, 25.0f);
+  glm::vec3 wheelsAt() const { return root().position() - root().up() * 0.7f - origin; }
+  /// How far the wheels are from the centre line, near where they were on it; while they are on
+  /// the deck, the rider's place along it moves on with them.
+  float follow() {
+    float best = 1e9f, at = progress;
+    for (float u = progress - 0.05f; u < progress + 0.1f; u += 0.001f) {
+      float d = glm::distance(path.at(u).position, wheelsAt());
+      if (d < best) best = d, at = std::clamp(u, 0.0f, 1.0f);
+    }
+    if (best < 1.5f && (wheel(0).isGrounded() || wheel(1).isGrounded())) progress = at;
+    return best;
+  }
+  /// A rider on the loop keeps to its centre line: the bars towards a point 6 m on along it, as
+  /// seen in the bike's own frame (so upside down as well).
+  float loopSteer() const {
+    sky::LoopFrame aim = path.at(progress + 6.0f / path.length());
+    glm::vec3 local = glm::inverse(root().rotation()) * (origin + aim.position - root().position());
+    return std::clamp(2.5f * std::atan2(local.x, local.z), -1.0f, 1.0f);
+  }
+  /// Enters at `speed` with the throttle held to it, in the loop too unless `coasting`, where
+  /// the rider keeps to the speed a coasting bike would have at that height (the engine could
+  /// hold the entry speed up the wall, and the bike would then come down too fast).
+  LoopRide enter(float speed, bool coasting = false) {
+    runUp(speed, kLane, 25.0f);
     LoopRide r;
-    float off = 0, last = 0;
+    float off = 0;
+    bool entered = false;
+    progress = 0;
     for (int i = 0; i < 60 * 14; ++i) {
       glm::vec3 p = root().position();
-      bool inLoop = p.z > kRun - 0.5f && p.y > 1.0f;
-      // A rider who keeps the throttle and the line; inside the loop the line is the loop's own.
-      holdSpeed(speed, p.z < kRun - 2 ? std::clamp(-(p.x - 160) * 0.5f - heading() * 0.1f, -1.f, 1.f) : 0.0f);
+      // On the loop from its entry until the exit deck (which starts beside the run-up).
+      entered = entered || p.z > kRun - 0.5f;
+      bool onLoop = entered && progress < 0.995f;
+      bool inLoop = onLoop && p.y > 1.0f;
+      float line = onLoop ? follow() : 0.0f;
+      const float lane = entered ? origin.x + kShift : kLane;
+      float steer = onLoop ? loopSteer() : std::clamp(-(p.x - lane) * 0.5f - heading() * 0.1f, -1.f, 1.f);
+      float v0 = speed / kUnit, climbed = std::max(0.0f, p.y - 0.75f);
+      holdSpeed(onLoop && coasting ? std::sqrt(std::max(1.0f, v0 * v0 - 2 * 9.81f * climbed)) * kUnit : speed, steer);
       ride(1.0f / 60.0f);
       p = root().position();
-      // Angle round the loop's centre, from the bottom, in the direction of travel.
-      float a = glm::degrees(std::atan2(p.z - kRun, kRadius - (p.y - 0.7f)));
-      if (a < 0) a += 360;
       if (inLoop && (wheel(0).isGrounded() || wheel(1).isGrounded())) {
-        if (std::abs(a - last) < 30) r.turned = std::max(r.turned, a);  // round the loop, not a jump across it
-        last = a;
+        r.turned = std::max(r.turned, 360.0f * progress);  // along the deck, not by a fall across the loop
         off = bothDown() ? 0 : off + 1.0f / 60.0f;
         r.offGround = std::max(r.offGround, off);
+        r.offLine = std::max(r.offLine, line);
       }
       if (p.z < kRun - 3 && glm::dot(rb().velocity(), glm::vec3(0, 0, 1)) < -0.5f) r.backOnRunUp += 1.0f / 60.0f;
-      if (p.z > kRun + 15 && std::abs(p.y - 0.75f) < 0.3f && uprightness() > 0.95f && r.turned > 300) {
+      if (p.z > kRun + path.exit().z + 10 && std::abs(p.x - (origin.x + kShift)) < 1.5f &&
+          std::abs(p.y - 0.75f) < 0.3f && uprightness() > 0.95f && r.turned > 300) {
         r.through = true;
         r.turned = 360;
         break;
@@ -242,9 +280,10 @@ struct LoopFeel : Feel {
       if (p.y < -10) break;
     }
     if (diag())
-      std::printf("loop at %.0f: turned %.0f, off ground %.2f s, through %d, rolled back %.1f s, at (%.1f %.1f %.1f)\n",
-                  speed, r.turned, r.offGround, r.through, r.backOnRunUp, root().position().x, root().position().y,
-                  root().position().z);
+      std::printf("loop at %.0f: turned %.0f, off ground %.2f s, off line %.2f m, through %d, rolled back %.1f s, "
+                  "at (%.1f %.1f %.1f)\n",
+                  speed, r.turned, r.offGround, r.offLine, r.through, r.backOnRunUp, root().position().x,
+                  root().position().y, root().position().z);
     return r;
   }
 };
@@ -257,6 +296,56 @@ TEST_F(LoopFeel, TooSlowFallsOffInsteadOfSticking) {
   EXPECT_LT(r.turned, 270.0f);
   EXPECT_LT(root().position().y, 2.0f);  // ...and comes off it, not hanging there
   EXPECT_LT(r.backOnRunUp, 4.0f);        // nor sliding back and forth on the run-up
+}
+
+// At the speed the courses plan for it, with a rider keeping to the centre line, the bike goes
+// round on both wheels and rides out upright along the exit deck; the radii are the courses'.
+struct PlannedLoop : LoopFeel, ::testing::WithParamInterface<float> {};
+
+TEST_P(PlannedLoop, IsRiddenThroughOnBothWheels) {
+  ASSERT_NO_FATAL_FAILURE(make(kRun - 120, GetParam()));
+  const float planned = path.plannedEntrySpeed() * kUnit;
+  LoopRide r = enter(planned, true);
+  EXPECT_TRUE(r.through);
+  EXPECT_EQ(r.offGround, 0.0f);  // both wheels on the surface all the way round
+  EXPECT_LT(r.offLine, 1.5f);    // on the 5 m deck, clear of its rails
+}
+
+INSTANTIATE_TEST_SUITE_P(Radii, PlannedLoop, ::testing::Values(7.0f, 7.5f, 8.0f));
+
+// The course generator lays out the piece's path on its own (scripts/gen-courses loop_path): on
+// every shipped course the deck after a loop starts where the game's loop ends, or the bike would
+// meet a step or a gap there.
+TEST(LoopPath, ShippedCoursesCarryOnFromEachLoopsExit) {
+  int loops = 0;
+  for (int level = 3; level <= 50; ++level) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s/templates/courses/level%02d.json", SKY_TEST_CONTENT_DIR, level);
+    std::ifstream in(name);
+    ASSERT_TRUE(in) << name;
+    const nlohmann::json course = nlohmann::json::parse(in);
+    for (const auto& layout : course["children"]) {
+      if (!layout.contains("children")) continue;
+      const auto& pieces = layout["children"];
+      for (const auto& loop : pieces) {
+        if (loop.value("template", "") != "pieces/loop") continue;
+        ++loops;
+        const std::vector<float> params = loop["override"][0]["fields"]["params"].get<std::vector<float>>();
+        const glm::vec3 at(loop["position"][0].get<float>(), loop["position"][1].get<float>(), loop["position"][2].get<float>());
+        const glm::quat turn = glm::angleAxis(glm::radians(loop["rotation"][1].get<float>()), glm::vec3(0, 1, 0));
+        const glm::vec3 exit = at + turn * sky::LoopPath(params[0], params[2]).exit();
+        float nearest = 1e9f;
+        for (const auto& next : pieces) {
+          const std::string t = next.value("template", "");
+          if (t != "pieces/deck" && t != "pieces/curve") continue;
+          glm::vec3 p(next["position"][0].get<float>(), next["position"][1].get<float>(), next["position"][2].get<float>());
+          nearest = std::min(nearest, glm::distance(p, exit));
+        }
+        EXPECT_LT(nearest, 0.02f) << "level " << level << " " << loop["name"].get<std::string>();
+      }
+    }
+  }
+  EXPECT_GT(loops, 30);
 }
 
 // Riding into a 0.8 m rail at full throttle: across a 40 m wide deck, so the bike meets the right

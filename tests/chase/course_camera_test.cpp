@@ -11,7 +11,9 @@
 #include "bike/BikeControl.h"
 #include "courses/course_fixture.h"
 #include "platform/core/engine.h"
+#include "platform/math/loop_path.h"
 #include "platform/math/rotation.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
@@ -21,6 +23,12 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kRideHeight = 0.7f;  // bike root above the ground line
+
+// The centre line of a course's loop piece, from the params on its collider.
+LoopPath loopOf(const GameObject& loop) {
+  const std::vector<float>& p = loop.getComponent<MeshCollider>()->params;
+  return LoopPath(p[0], p[2]);
+}
 
 struct ChaseOnCourse : ::testing::Test, coursetest::GameplayFixture {
   GameObject* bike = nullptr;
@@ -68,20 +76,13 @@ TEST_F(ChaseOnCourse, InsideALoopTheCameraStaysInsideWithTheBikeInSight) {
   GameObject* loop = engine->scene().find("Loop0");
   ASSERT_NE(loop, nullptr);
   holdBike();
-  const float radius = 7.5f, shift = 6.5f;  // the level's loop piece
+  const LoopPath path = loopOf(*loop);
   const Transform& frame = loop->transform();
-  // Bike poses round the loop's inner surface, as the piece builds it (shift eased in over a lap).
-  auto pose = [&](float a) {
-    auto at = [&](float t) {
-      float f = t / 6.2831853f, s = f * f * (3 - 2 * f);
-      return glm::vec3(shift * s, radius * (1 - std::cos(t)), radius * std::sin(t));
-    };
-    glm::vec3 fwd = glm::normalize(at(a + 0.01f) - at(a - 0.01f));
-    glm::vec3 up(0, std::cos(a), -std::sin(a));
-    up = glm::normalize(up - fwd * glm::dot(up, fwd));
-    glm::vec3 p = at(a) + up * kRideHeight;
-    return std::make_pair(frame.position() + frame.rotation() * p,
-                          frame.rotation() * lookRotation(fwd, up));
+  // Bike poses round the loop's inner surface, as the piece builds it.
+  auto pose = [&](float u) {
+    LoopFrame f = path.at(u);
+    glm::vec3 p = f.position + f.up * kRideHeight;
+    return std::make_pair(frame.position() + frame.rotation() * p, frame.rotation() * lookRotation(f.forward, f.up));
   };
   glm::vec3 entry = frame.rotation() * glm::vec3(0, 0, 1);
   float entryYaw = glm::degrees(std::atan2(entry.x, entry.z));
@@ -90,7 +91,7 @@ TEST_F(ChaseOnCourse, InsideALoopTheCameraStaysInsideWithTheBikeInSight) {
     blocked = cramped = 0;
     worstSwing = 0;
     for (int i = 0; i <= 24; ++i) {
-      auto [p, r] = pose(6.2831853f * float(i) / 24.0f);
+      auto [p, r] = pose(float(i) / 24.0f);
       for (int f = 0; f < 6; ++f) {  // a loop ridden at 30 m/s: a few frames per pose
         place(p, r);
         engine->frame(kDt);
@@ -111,6 +112,36 @@ TEST_F(ChaseOnCourse, InsideALoopTheCameraStaysInsideWithTheBikeInSight) {
   EXPECT_EQ(blocked, 0) << "frames where the loop hid the bike from the camera";
   EXPECT_EQ(cramped, 0) << "frames with the camera in or against the loop's surface";
   EXPECT_LT(worstSwing, 20.0f) << "the camera swung round with the bike's yaw over the top";
+}
+
+// Too slow over the top, the bike drops from the loop's ceiling to its floor: all the way down
+// and after, the camera stays clear of the loop's decks and keeps the bike in sight.
+TEST_F(ChaseOnCourse, AFallInsideALoopNeverPutsTheCameraInOrBehindItsDecks) {
+  loadLevel(7);
+  GameObject* loop = engine->scene().find("Loop0");
+  ASSERT_NE(loop, nullptr);
+  const LoopPath path = loopOf(*loop);
+  const Transform& frame = loop->transform();
+  // Ridden up to just before the top at a crawl, then let go of.
+  const LoopFrame top = path.at(0.45f);
+  place(frame.position() + frame.rotation() * (top.position + top.up * kRideHeight),
+        frame.rotation() * lookRotation(top.forward, top.up));
+  auto* body = bike->getComponent<Rigidbody>();
+  body->setVelocity(frame.rotation() * top.forward * 3.0f);
+  body->setAngularVelocity(glm::vec3(0));
+  int blocked = 0, cramped = 0, frames = 0;
+  float lowest = 1e9f;
+  for (int f = 0; f < 150; ++f) {
+    engine->frame(kDt);
+    glm::vec3 c = camPos(), b = bike->transform().position();
+    lowest = std::min(lowest, b.y - frame.position().y);
+    ++frames;
+    if (!clear(c, b)) ++blocked;
+    if (!roomAround(c, 0.15f)) ++cramped;
+  }
+  ASSERT_LT(lowest, 3.0f) << "the bike never came down from the top";
+  EXPECT_EQ(blocked, 0) << "frames of " << frames << " where the loop hid the bike from the camera";
+  EXPECT_EQ(cramped, 0) << "frames of " << frames << " with the camera in or against the loop's decks";
 }
 
 TEST_F(ChaseOnCourse, OffADeckEdgeItFollowsDownThenHoldsAboveTheDeckLookingAtTheBike) {

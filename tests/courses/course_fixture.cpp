@@ -12,6 +12,7 @@
 #include "camera/register_camera.h"
 #include "courses/course_meshes.h"
 #include "game/GameController.h"
+#include "game/autopilot.h"
 #include "game/course/checkpoint.h"
 #include "game/level_start.h"
 #include "game/register_game.h"
@@ -92,8 +93,6 @@ constexpr float kCruise = 34.0f;       // m/s on open decks: what the courses' g
 constexpr float kCornerGrip = 7.0f;    // m/s² of sideways acceleration the rider asks of the tyres
 constexpr float kEasing = 5.0f;        // m/s² the rider counts on when braking ahead of a bend
 constexpr float kLookAhead = 80.0f;    // m of course read ahead for bends
-constexpr float kLoopEntry = 1.5f;     // loop entry speed² over g·radius
-constexpr float kLoopRunIn = 40.0f;    // m before a loop where the rider is down to its entry speed
 
 // Distance along the polyline and the point `ahead` metres past the bike's projection on it.
 struct Line {
@@ -131,24 +130,6 @@ struct Line {
   }
 };
 
-// Where a loop of the course starts and which way it faces (the loop piece's own frame).
-struct Loop {
-  glm::vec3 entry{0}, fwd{0, 0, 1};
-  float radius = 8;
-};
-
-std::vector<Loop> loopsOf(sky::GameObject* course) {
-  std::vector<Loop> out;
-  sky::GameObject* layout = course ? course->findChild("Layout") : nullptr;
-  if (!layout) return out;
-  for (sky::GameObject* c : layout->children()) {
-    auto* mesh = c->getComponent<sky::MeshCollider>();
-    if (c->name.rfind("Loop", 0) != 0 || !mesh || mesh->params.empty()) continue;
-    out.push_back({c->transform().position(), c->transform().forward(), mesh->params[0]});
-  }
-  return out;
-}
-
 }  // namespace
 
 RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
@@ -165,7 +146,8 @@ RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
   bike::BikeControl* b = bikeControl();
   if (!b) return r;
   const Line line{points};
-  const std::vector<Loop> loops = loopsOf(course);
+  game::Autopilot pilot;
+  if (course) pilot.readCourse(*course);
   const char* traceEnv = std::getenv("SKY_COURSE_TRACE");
   const int traceEvery = traceEnv ? std::max(1, std::atoi(traceEnv)) : 0;
   sky::Input& in = engine->input();
@@ -203,18 +185,21 @@ RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
       steerCmd = std::clamp(d * 2.5f, -1.0f, 1.0f);
       wanted = line.safeSpeed(next, p);
     }
-    // Loops are ridden slowly under power: a fast entry loads the suspension past its travel on
-    // the way up and the bike bounces off the wall.
-    for (const Loop& l : loops) {
-      float a = glm::dot(p - l.entry, l.fwd);
-      if (a > -kLoopRunIn && a < 2.0f * l.radius) wanted = std::min(wanted, std::sqrt(kLoopEntry * 9.81f * l.radius));
+    // Near and round a loop the game's own rider says where to steer and how fast to go: lined
+    // up on its entry at the planned speed, then along the loop's centre line.
+    const game::Autopilot::Aim loopAim = pilot.aim(*b);
+    const bool atLoop = pilot.onLoop(p);
+    if (atLoop) {
+      steerCmd = loopAim.steer;
+      wanted = loopAim.speed;
+    } else if (b->transform().up().y < 0.8f) {
+      steerCmd = 0.0f;  // tilted off the course's line: bars straight
     }
-    // Upside down in a loop, or climbing its wall, the line is the loop's own.
-    if (b->transform().up().y < 0.8f) steerCmd = 0.0f;
     // The throttle eases towards the speed the line ahead allows, and the brake comes on when
     // the bike is well over it (letting go only engine-brakes gently); a rider who holds the
     // throttle open takes whatever the bike gives.
-    float throttle = throttleOnly ? 1.0f : std::clamp((wanted - v) * 0.5f, v > wanted + 2.0f ? -1.0f : 0.0f, 1.0f);
+    const bool mayBrake = v > wanted + 2.0f && !atLoop;  // braking would take the speed a loop needs
+    float throttle = throttleOnly ? 1.0f : std::clamp((wanted - v) * 0.5f, mayBrake ? -1.0f : 0.0f, 1.0f);
     if (traceEvery && f % traceEvery == 0) {
       sky::Rigidbody* rb = b->myRigidbody.get();
       glm::vec3 lv = glm::inverse(b->transform().rotation()) * rb->velocity();
@@ -246,6 +231,8 @@ RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
   }
   in.setAxisExternal("Vertical", 0.0f);
   in.setAxisExternal("Horizontal", 0.0f);
+  r.loops = pilot.loopsRidden();
+  r.loopPieces = static_cast<int>(pilot.loopCount());
   return r;
 }
 

@@ -36,6 +36,8 @@ struct RideResult {
   int waypointCount = 0;
   float seconds = 0.0f;      ///< game time ridden
   float topSpeed = 0.0f;     ///< highest BikeControl::speed seen
+  int loops = 0;             ///< loops ridden through, counted as the game's autopilot counts them
+  int loopPieces = 0;        ///< loops on the course
   glm::vec3 lastPosition{0};
 };
 

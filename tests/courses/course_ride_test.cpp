@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Riding real courses headless: the test rider follows the waypoints, easing the throttle for
-// bends and loops (or holding it open), and must reach each sampled level's finish.
+// bends and loops (or holding it open), and must reach each sampled level's finish, riding
+// through every loop on the way.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,11 +27,15 @@ TEST_P(RideCourse, AutopilotReachesTheFinish) {
   ASSERT_EQ(err, "");
   RideResult r = f.ride(240.0f, rider.throttleOnly);
   if (std::getenv("SKY_COURSE_DIAG"))
-    std::printf("level %d: won %d fell %d waypoints %d/%d time %.1f top %.0f at (%.1f %.1f %.1f)\n", rider.level, r.won,
-                r.fell, r.waypointsPassed, r.waypointCount, r.seconds, r.topSpeed, r.lastPosition.x, r.lastPosition.y,
-                r.lastPosition.z);
+    std::printf("level %d: won %d fell %d waypoints %d/%d time %.1f top %.0f loops %d at (%.1f %.1f %.1f)\n",
+                rider.level, r.won, r.fell, r.waypointsPassed, r.waypointCount, r.seconds, r.topSpeed, r.loops,
+                r.lastPosition.x, r.lastPosition.y, r.lastPosition.z);
   EXPECT_TRUE(r.won) << "level " << rider.level << " bike " << rider.bike << ": stopped after waypoint "
                      << r.waypointsPassed << " of " << r.waypointCount << (r.fell ? " (fell)" : " (ran out of time)");
+  // Lined up at the planned speed and along the loop's own line, every loop is ridden through.
+  if (!rider.throttleOnly) {
+    EXPECT_EQ(r.loops, r.loopPieces) << "level " << rider.level << " bike " << rider.bike;
+  }
 }
 
 // A few courses on every run: the first level on the slowest bike with the throttle held, and

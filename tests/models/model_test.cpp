@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/math/loop_path.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/models/catalogue.h"
 
@@ -169,7 +170,8 @@ TEST(ModelCatalogue, DeckTopStartsAtTheOriginAndReachesTheDocumentedEnd) {
       {"ramp-straight", {20, 6, 3, 0}, {0, 3, 20}, 3},
       {"ramp-curve", {10, 90, 4, 0, 0, 0}, {10, 0, 10}, 0},
       {"ramp-curve", {10, -90, 4, 0, 2, 0}, {-10, 2, 10}, 2},
-      {"loop", {8, 5, 6, 0}, {6, 0, 0}, 16.4f},  // the deck's underside is outermost at the top
+      // The deck's underside is outermost at the top; the exit lies ahead as its path says.
+      {"loop", {8, 5, 6, 0}, sky::LoopPath(8, 6).exit(), sky::LoopPath(8, 6).height() + 0.4f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

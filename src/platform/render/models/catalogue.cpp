@@ -135,7 +135,7 @@ const std::vector<Row>& rows() {
       {{"landing", "landing slope from `height` at z = 0 (short flat top) easing down to 0 at z = length", 180, true,
         {{"length", "m", 8, 0.5f, 80}, {"width", "m", 5, 0.5f, 40}, {"height", "m", 2, 0.1f, 30}}},
        buildLanding},
-      {{"loop", "full loop with rails; exit at (shift, 0, 0) heading +z", 1000, true,
+      {{"loop", "full loop with rails; exit at (shift, 0, ahead) heading +z (platform/math/loop_path.h)", 1800, true,
         {{"radius", "m", 8, 2, 50},
          {"width", "m", 5, 1, 20},
          {"shift", "m (sideways offset of the exit)", 6, 0, 40},

@@ -134,7 +134,7 @@
 //     length (m) = 8, 0.5..80
 //     width (m) = 5, 0.5..40
 //     height (m) = 2, 0.1..30
-//   loop [1000 tris, closed] full loop with rails; exit at (shift, 0, 0) heading +z
+//   loop [1800 tris, closed] full loop with rails; exit at (shift, 0, ahead) heading +z (platform/math/loop_path.h)
 //     radius (m) = 8, 2..50
 //     width (m) = 5, 1..20
 //     shift (m (sideways offset of the exit)) = 6, 0..40

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/math/loop_path.h"
 #include "platform/render/models/mesh_kit.h"
 #include "platform/render/models/model_params.h"
 #include "platform/render/models/palette.h"
@@ -133,22 +134,15 @@ MeshData buildRampCurve(const Params& p) {
 
 MeshData buildLoop(const Params& p) {
   MeshData m;
-  const float radius = p["radius"], hw = p["width"] * 0.5f, shift = p["shift"];
-  const int segments = 32;
-  auto at = [&](float a) {
-    const float f = a / tau;
-    const float s = f * f * (3 - 2 * f);  // ease the sideways shift so entry and exit run straight
-    return vec3(shift * s, radius * (1 - std::cos(a)), radius * std::sin(a));
-  };
+  const LoopPath loop(p["radius"], p["shift"]);
+  // Every 5 degrees: the wheels meet a facet a little over half a metre long on an 8 m loop.
+  const int segments = 72;
   std::vector<SweepFrame> path;
   for (int i = 0; i <= segments; ++i) {
-    const float a = tau * float(i) / float(segments);
-    const vec3 forward = glm::normalize(at(a + 0.01f) - at(a - 0.01f));
-    const vec3 towardsCentre(0, std::cos(a), -std::sin(a));
-    const vec3 up = glm::normalize(towardsCentre - forward * glm::dot(towardsCentre, forward));
-    path.push_back({at(a), glm::cross(up, forward), up, radius * a});
+    const LoopFrame f = loop.at(float(i) / float(segments));
+    path.push_back({f.position, f.right, f.up, f.distance});
   }
-  addDeckAlong(m, path, hw, p["railHeight"]);
+  addDeckAlong(m, path, p["width"] * 0.5f, p["railHeight"]);
   return m;
 }
 
