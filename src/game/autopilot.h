@@ -40,8 +40,9 @@ class Autopilot {
  public:
   explicit Autopilot(AutopilotSettings settings = {});
 
-  /// Reads the line to ride from a built course: its Layout/Waypoints/W0, W1, ... and the loop
-  /// pieces of its Layout (a loop is ridden at its own entry speed).
+  /// Reads the line to ride from a built course: its Layout/Waypoints/W0, W1, ..., the loop
+  /// pieces of its Layout (a loop is ridden at its own entry speed) and its kickers (each taken at
+  /// the speed that carries the bike over its gap to the landing deck beyond).
   void readCourse(const sky::GameObject& course);
   /// What the rider wants now from the line ahead: handlebar (-1..1, from pure pursuit of a
   /// point ahead on the line) and speed (m/s, what the bends and loops ahead allow). Also moves
@@ -53,6 +54,10 @@ class Autopilot {
   Aim aim(const bike::BikeControl& bike);
   /// `p` lies within one of the course's loop pieces (so being upside down there is riding it).
   bool onLoop(glm::vec3 p) const;
+  /// Take-off speed (m/s) that carries a bike leaving a kicker of `lip` m height and `length` m
+  /// over a `gap` m gap onto a flat deck at the kicker's base height, landing a quarter of the
+  /// gap (at least 4 m) past its edge.
+  static float takeOffSpeed(float lip, float length, float gap);
   /// Waypoints passed so far.
   size_t waypointsPassed() const { return next_ > 0 ? next_ - 1 : 0; }
   /// Advances `dt` s of game time and returns the keys held from now on.
@@ -76,6 +81,10 @@ class Autopilot {
     glm::vec3 entry{0}, forward{0, 0, 1};
     float radius = 8.0f;
   };
+  struct Kicker {
+    glm::vec3 base{0}, forward{0, 0, 1};
+    float length = 0.0f, speed = 0.0f;  // m; planned take-off speed, m/s
+  };
   struct Pending {
     double due = 0.0;
     RiderKeys keys;
@@ -91,6 +100,7 @@ class Autopilot {
   AutopilotSettings settings_;
   std::vector<glm::vec3> points_;
   std::vector<Loop> loops_;
+  std::vector<Kicker> kickers_;
   size_t next_ = 1;           // index of the waypoint being ridden towards
   double clock_ = 0.0;        // s of game time seen
   double nextDecision_ = 0.0;

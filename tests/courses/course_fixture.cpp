@@ -12,6 +12,7 @@
 #include "camera/register_camera.h"
 #include "courses/course_meshes.h"
 #include "game/GameController.h"
+#include "game/autopilot.h"
 #include "game/course/checkpoint.h"
 #include "game/level_start.h"
 #include "game/register_game.h"
@@ -166,6 +167,9 @@ RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
   if (!b) return r;
   const Line line{points};
   const std::vector<Loop> loops = loopsOf(course);
+  // Kickers are taken at the speed that carries the bike over their gap, as the game's rider plans it.
+  game::Autopilot jumps;
+  if (course) jumps.readCourse(*course);
   const char* traceEnv = std::getenv("SKY_COURSE_TRACE");
   const int traceEvery = traceEnv ? std::max(1, std::atoi(traceEnv)) : 0;
   sky::Input& in = engine->input();
@@ -201,7 +205,7 @@ RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
       while (d > 3.14159265f) d -= 6.2831853f;
       while (d < -3.14159265f) d += 6.2831853f;
       steerCmd = std::clamp(d * 2.5f, -1.0f, 1.0f);
-      wanted = line.safeSpeed(next, p);
+      wanted = std::min(line.safeSpeed(next, p), jumps.aim(*b).speed);
     }
     // Loops are ridden slowly under power: a fast entry loads the suspension past its travel on
     // the way up and the bike bounces off the wall.
