@@ -76,6 +76,15 @@ class Layout(unittest.TestCase):
         self.assertEqual(len(cps), 1)
         self.assertAlmostEqual(kicker["position"][2] - cps[0]["position"][2], need, places=2)
 
+    def test_a_chicane_or_narrow_deck_gets_a_checkpoint_just_before_it(self):
+        for piece in (step("chicane", 80, 35, 2), step("narrow", 60, 3.0)):
+            with self.subTest(piece[0]):
+                c = course(step("deck", 60), step("deck", 30), piece)
+                self.assertEqual(self.checkpoints_along(c)[-1], 87)
+        # Not a second one when a checkpoint lies close behind.
+        c = course(step("deck", 90), step("narrow", 10, 3.0), step("deck", 10), step("narrow", 10, 3.0))
+        self.assertEqual(self.checkpoints_along(c), [87])
+
     def test_the_landing_deck_holds_a_take_off_faster_than_planned(self):
         for gap, lip in [(6, 1.0), (14, 2.0), (25, 3.0)]:
             with self.subTest(gap=gap, lip=lip):
