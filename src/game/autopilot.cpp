@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kSpeedUnit = 2.7f;    // bike speed units per m/s
 constexpr float kCruise = 34.0f;      // m/s on open decks: what the courses' gate timings assume
-constexpr float kCornerGrip = 5.0f;   // m/s² of sideways acceleration asked of the tyres in a bend
+constexpr float kCornerGrip = 4.0f;   // m/s² of sideways acceleration asked of the tyres in a bend
 constexpr float kEasing = 4.0f;       // m/s² counted on when easing off ahead of a bend
 constexpr float kLookAhead = 80.0f;   // m of course read ahead for bends
 constexpr float kLoopRunIn = 40.0f;   // m before a loop where the rider is down to its entry speed
@@ -31,17 +31,26 @@ constexpr float kLoopRoundBand = 1.0f;
 constexpr float kThrottleLead = 0.5f;  // s ahead the rider judges the speed near a loop (throttle and engine lag)
 constexpr float kLoopAim = 6.0f;     // m along a loop's centre line to the point the bars aim at
 constexpr float kRunInSteerGain = 2.0f;  // handlebar per radian of heading error lining up on a loop
-constexpr float kLoopKeySteerGain = 1.0f;  // the same round a loop, for a rider on keys
+constexpr float kLoopSteerGain = 2.5f;  // handlebar per radian of heading error round a loop, analogue
+constexpr float kLoopKeySteerGain = 1.0f;  // the same for a rider on keys
 constexpr float kLoopEasing = 2.0f;   // m/s² counted on when slowing for a loop (coasting gives a little more)
 constexpr float kLoopApproach = 40.0f;  // m before a loop's entry from which the rider lines up on it
 constexpr float kLoopOffDeck = 0.4f;  // s with both wheels off a loop's deck that count as falling off it
 constexpr float kRideHeight = 0.7f;   // m, bike root above the ground line
 constexpr float kGravity = 9.81f;     // m/s²
-constexpr float kSteerGain = 2.5f;    // handlebar (-1..1) per radian of heading error
+constexpr float kSteerGain = 1.6f;    // handlebar (-1..1) per radian of heading error to the aim point
+constexpr float kAimAhead = 1.3f;     // s of travel to the aim point: far enough that the keys' lag
+                                      // (reaction and handlebar ramp) lands on the bend, not after it
 constexpr float kSteerBand = 0.1f;    // handlebar error a rider lets pass without a key
 constexpr float kSpeedBand = 2.0f;    // m/s over the wanted speed before braking
 constexpr float kLostLine = 15.0f;    // m off the segment at which the rider looks for the line again
 constexpr float kPi = 3.14159265f;
+// A flight from a kicker: gravity plus the bike's airborne downforce (2 x 10000 N on 8000 kg), and
+// the lip's angle (its last third rises 1.5 x height / length).
+constexpr float kAirG = 9.81f + 2.0f * 10000.0f / 8000.0f;  // m/s²
+constexpr float kLipSlope = 1.5f;
+constexpr float kTakeOffMargin = 1.0f;  // m/s over the planned take-off speed aimed at (the kicker slows the bike)
+constexpr float kKickerRunIn = 200.0f;  // m before a kicker from which its speed counts
 
 float flatLength(glm::vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
@@ -74,8 +83,43 @@ void Autopilot::readCourse(const sky::GameObject& course) {
       loops_.push_back({c->transform().position(), c->transform().forward(), c->transform().rotation(),
                         sky::LoopPath(p[0], p.size() > 2 ? p[2] : 6.0f)});
     }
+  // Kickers and the landing deck each one throws the bike onto: the nearest landing ahead of the
+  // lip, in line with the kicker.
+  kickers_.clear();
+  if (sky::GameObject* layout = course.findChild("Layout")) {
+    std::vector<std::pair<glm::vec3, glm::vec3>> landings;
+    for (sky::GameObject* c : layout->children())
+      if (c->name.rfind("Landing", 0) == 0) landings.push_back({c->transform().position(), c->transform().forward()});
+    for (sky::GameObject* c : layout->children()) {
+      auto* mesh = c->getComponent<sky::MeshCollider>();
+      if (c->name.rfind("Kicker", 0) != 0 || !mesh || mesh->params.size() < 3) continue;
+      Kicker k{c->transform().position(), c->transform().forward(), mesh->params[0], 0.0f};
+      float gap = 1e9f;
+      for (auto& [at, fwd] : landings) {
+        const glm::vec3 d = at - k.base;
+        const float ahead = glm::dot(d, k.forward) - k.length;
+        if (ahead >= 0.0f && glm::length(d - k.forward * glm::dot(d, k.forward)) < 1.0f) gap = std::min(gap, ahead);
+      }
+      if (gap > 100.0f) continue;  // no landing beyond it: a hump ridden as any deck
+      k.speed = takeOffSpeed(mesh->params[2], k.length, gap);
+      kickers_.push_back(k);
+    }
+  }
   next_ = 1;
   onLoop_ = {};
+}
+
+float Autopilot::takeOffSpeed(float lip, float length, float gap) {
+  const float a = std::atan(kLipSlope * lip / std::max(length, 0.1f));
+  const float target = gap + std::max(4.0f, gap / 4.0f);
+  float lo = 1.0f, hi = 120.0f;
+  for (int i = 0; i < 60; ++i) {
+    const float v = 0.5f * (lo + hi);
+    const float vx = v * std::cos(a), vy = v * std::sin(a);
+    const float t = (vy + std::sqrt(vy * vy + 2.0f * kAirG * lip)) / kAirG;
+    (vx * t < target ? lo : hi) = v;
+  }
+  return 0.5f * (lo + hi);
 }
 
 void Autopilot::setSteerRamp(float sensitivity, float gravity, float response) {
@@ -192,7 +236,7 @@ float Autopilot::loopSteer(const bike::BikeControl& bike) const {
   glm::vec3 local = glm::inverse(t.rotation()) * (aim - p);
   // Keys reach the bars late: asked for as much as an analogue rider would, they overshoot and
   // the bike weaves across the deck, so a keyboard rider asks for less round the loop.
-  const float gain = !round ? kRunInSteerGain : keyed_ ? kLoopKeySteerGain : kSteerGain;
+  const float gain = !round ? kRunInSteerGain : keyed_ ? kLoopKeySteerGain : kLoopSteerGain;
   return std::clamp(std::atan2(local.x, local.z) * gain, -1.0f, 1.0f);
 }
 
@@ -322,6 +366,13 @@ float Autopilot::safeSpeed(glm::vec3 p) const {
     float corner = std::sqrt(kCornerGrip * radius);
     best = std::min(best, std::sqrt(corner * corner + 2.0f * kEasing * std::max(0.0f, along)));
   }
+  // A kicker: down to its take-off speed on the run-in (eased as for a bend), held up the ramp.
+  for (const Kicker& k : kickers_) {
+    const float a = glm::dot(p - k.base, k.forward);
+    if (a < -kKickerRunIn || a > k.length) continue;
+    const float v = k.speed + kTakeOffMargin;
+    best = std::min(best, std::sqrt(v * v + 2.0f * kEasing * std::max(0.0f, -a)));
+  }
   for (const Loop& l : loops_) {
     float before = -glm::dot(p - l.entry, l.forward);
     glm::vec3 side = p - l.entry + l.forward * before;
@@ -348,9 +399,9 @@ Autopilot::Aim Autopilot::aim(const bike::BikeControl& bike) {
   if (points_.size() >= 2) {
     findSegment(p);
     if (next_ < points_.size()) {
-      // Pure pursuit: aim at a point on the line a little ahead (further at speed), so the line
-      // is followed, not cut.
-      glm::vec3 to = pointAhead(p, std::max(6.0f, 0.5f * v)) - p;
+      // Pure pursuit: aim at a point on the line ahead (further at speed), so the line is
+      // followed, not cut, and a bend is met with the bars already turning.
+      glm::vec3 to = pointAhead(p, std::max(6.0f, kAimAhead * v)) - p;
       glm::vec3 fwd = t.forward();
       float d = std::atan2(to.x, to.z) - std::atan2(fwd.x, fwd.z);
       while (d > kPi) d -= 2.0f * kPi;

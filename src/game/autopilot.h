@@ -43,8 +43,9 @@ class Autopilot {
  public:
   explicit Autopilot(AutopilotSettings settings = {});
 
-  /// Reads the line to ride from a built course: its Layout/Waypoints/W0, W1, ... and the loop
-  /// pieces of its Layout (a loop is ridden at its own entry speed).
+  /// Reads the line to ride from a built course: its Layout/Waypoints/W0, W1, ..., the loop
+  /// pieces of its Layout (a loop is ridden at its own entry speed) and its kickers (each taken at
+  /// the speed that carries the bike over its gap to the landing deck beyond).
   void readCourse(const sky::GameObject& course);
   /// What the rider wants now from the line ahead: handlebar (-1..1, from pure pursuit of a
   /// point ahead on the line) and speed (m/s, what the bends and loops ahead allow). Also moves
@@ -61,6 +62,10 @@ class Autopilot {
   int loopsRidden() const { return loopsRidden_; }
   /// Loop pieces on the course read.
   size_t loopCount() const { return loops_.size(); }
+  /// Take-off speed (m/s) that carries a bike leaving a kicker of `lip` m height and `length` m
+  /// over a `gap` m gap onto a flat deck at the kicker's base height, landing a quarter of the
+  /// gap (at least 4 m) past its edge.
+  static float takeOffSpeed(float lip, float length, float gap);
   /// Waypoints passed so far.
   size_t waypointsPassed() const { return next_ > 0 ? next_ - 1 : 0; }
   /// Advances `dt` s of game time and returns the keys held from now on.
@@ -91,6 +96,10 @@ class Autopilot {
     float progress = 0.0f;
     double lastOnDeck = 0.0;  // s of game time a wheel last touched
   };
+  struct Kicker {
+    glm::vec3 base{0}, forward{0, 0, 1};
+    float length = 0.0f, speed = 0.0f;  // m; planned take-off speed, m/s
+  };
   struct Pending {
     double due = 0.0;
     RiderKeys keys;
@@ -112,6 +121,7 @@ class Autopilot {
   OnLoop onLoop_;
   bool keyed_ = false;  // rides through keys (update), which act a reaction time late
   int loopsRidden_ = 0;
+  std::vector<Kicker> kickers_;
   size_t next_ = 1;           // index of the waypoint being ridden towards
   double clock_ = 0.0;        // s of game time seen
   double nextDecision_ = 0.0;

@@ -61,6 +61,7 @@ class Run {
         offerOpen_ = true;
         offerSince_ = time.unscaledTime;
         ++report_.falls;
+        flight_ = 0.0f;
         rider_.releaseAll();
         Autopilot::feed(engine_.input(), RiderKeys{}, held_);
         if (sky::GameObject* yes = offer->findChild("Yes")) sky::uiClick(*yes);
@@ -98,8 +99,9 @@ class Run {
     if (bothAir && !bike->crash && body && !body->isKinematic) {
       report_.air += dt;
       flight_ += dt;
-      report_.maxAir = std::max(report_.maxAir, flight_);
     } else {
+      // A flight counts towards max-air once it lands (one that ends in the fall zone is a fall).
+      if (anyGround) report_.maxAir = std::max(report_.maxAir, flight_);
       flight_ = 0.0f;
     }
     // A loop counts when the rider followed it from entry to exit on its deck and left it upright

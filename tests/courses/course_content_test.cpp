@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "courses/course_meshes.h"
 #include "game/course/checkpoint.h"
 #include "game/course/finish.h"
+#include "game/autopilot.h"
 #include "game/course/obstacles.h"
 #include "game/level_tables.h"
 #include "platform/anim/animator.h"
@@ -173,6 +175,51 @@ TEST_P(CourseContent, StaysWithinTheTriangleBudget) {
   for (auto* r : v.root->getComponentsInChildren<sky::MeshRenderer>(true)) triangles += drawnTriangles(r->mesh, r->params);
   if (std::getenv("SKY_COURSE_DIAG")) std::printf("level %d: %d triangles\n", level, triangles);
   EXPECT_LT(triangles, kTriangleBudget) << "level " << level;
+}
+
+// Every kicker, flown from its lip at the speed the autopilot takes it (and 5 m/s faster, a rider
+// who brakes late), comes down on its landing deck: clear of the edge and short of the far end. The
+// flight is stepped here under gravity plus the bike's airborne downforce, apart from the closed
+// forms the generator and the autopilot plan with, so a drift between those two shows.
+TEST_P(CourseContent, EveryKickerThrowsTheBikeOntoItsLandingDeck) {
+  const int level = GetParam();
+  CourseView v(level);
+  ASSERT_NE(v.layout, nullptr);
+  struct Piece {
+    glm::vec3 at, forward;
+    std::vector<float> params;
+  };
+  std::vector<Piece> kickers, landings;
+  for (sky::GameObject* c : v.layout->children()) {
+    auto* mesh = c->getComponent<sky::MeshCollider>();
+    if (!mesh) continue;
+    Piece piece{c->transform().position(), c->transform().forward(), mesh->params};
+    if (c->name.rfind("Kicker", 0) == 0) kickers.push_back(piece);
+    if (c->name.rfind("Landing", 0) == 0) landings.push_back(piece);
+  }
+  for (const Piece& k : kickers) {
+    const float length = k.params[0], lip = k.params[2];
+    const Piece* land = nullptr;
+    float gap = 1e9f;
+    for (const Piece& l : landings) {
+      const glm::vec3 d = l.at - k.at;
+      const float ahead = glm::dot(d, k.forward) - length;
+      if (ahead >= 0 && ahead < gap && glm::length(d - k.forward * glm::dot(d, k.forward)) < 1.0f) gap = ahead, land = &l;
+    }
+    ASSERT_NE(land, nullptr) << "level " << level << ": a kicker with no landing deck";
+    const float speed = game::Autopilot::takeOffSpeed(lip, length, gap);
+    EXPECT_GE(speed, 10.0f) << "level " << level;
+    EXPECT_LE(speed, 31.0f) << "level " << level;
+    auto touchDown = [&](float v) {  // metres past the lip where the flight meets the lip's base height
+      const float a = std::atan(1.5f * lip / length), g = 9.81f + 2.5f, dt = 1e-4f;
+      float x = 0, y = lip, vx = v * std::cos(a), vy = v * std::sin(a);
+      while (y > 0) x += vx * dt, vy -= g * dt, y += vy * dt;
+      return x;
+    };
+    const float landingEnd = gap + land->params[0];
+    EXPECT_GE(touchDown(speed), gap + 3.5f) << "level " << level << ": gap " << gap << " lip " << lip;
+    EXPECT_LE(touchDown(speed + 5.0f), landingEnd - 10.0f) << "level " << level << ": gap " << gap << " lip " << lip;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CourseContent, ::testing::Range(1, kLevels + 1));

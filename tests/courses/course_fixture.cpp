@@ -176,6 +176,9 @@ RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
     // is followed, not cut; without waypoints (or past the last one) hold the heading.
     float steerCmd = 0.0f;
     float wanted = kCruise;
+    // The game's own rider plans kickers (the speed that carries the gap) and loops (lined up on
+    // the entry at the planned speed, then the loop's centre line); it is asked once a step.
+    const game::Autopilot::Aim planned = pilot.aim(*b);
     if (next < points.size()) {
       glm::vec3 target = line.pointAhead(next, p, std::max(6.0f, 0.5f * v));
       glm::vec3 to = target - p;
@@ -183,15 +186,13 @@ RideResult GameplayFixture::ride(float limit, bool throttleOnly) {
       while (d > 3.14159265f) d -= 6.2831853f;
       while (d < -3.14159265f) d += 6.2831853f;
       steerCmd = std::clamp(d * 2.5f, -1.0f, 1.0f);
-      wanted = line.safeSpeed(next, p);
+      wanted = std::min(line.safeSpeed(next, p), planned.speed);
     }
-    // Near and round a loop the game's own rider says where to steer and how fast to go: lined
-    // up on its entry at the planned speed, then along the loop's centre line.
-    const game::Autopilot::Aim loopAim = pilot.aim(*b);
+    // Near and round a loop it also says where to steer.
     const bool atLoop = pilot.onLoop(p);
     if (atLoop) {
-      steerCmd = loopAim.steer;
-      wanted = loopAim.speed;
+      steerCmd = planned.steer;
+      wanted = planned.speed;
     } else if (b->transform().up().y < 0.8f) {
       steerCmd = 0.0f;  // tilted off the course's line: bars straight
     }
