@@ -92,9 +92,12 @@ class Run {
     bike::BikeControl* bike = bike::BikeControl::ins.get();
     if (!bike || !bike->activeControl) return;
     const float dt = engine_.time().fixedDeltaTime;
-    bool bothAir = true;
+    bool anyGround = false, bothAir = true;
     for (auto& w : bike->wheels)
-      if (sky::WheelCollider* c = w.collider.get()) bothAir = bothAir && !c->isGrounded();
+      if (sky::WheelCollider* c = w.collider.get()) {
+        anyGround = anyGround || c->isGrounded();
+        bothAir = bothAir && !c->isGrounded();
+      }
     const sky::Rigidbody* body = bike->myRigidbody.get();
     if (bothAir && !bike->crash && body && !body->isKinematic) {
       report_.air += dt;

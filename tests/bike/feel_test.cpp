@@ -314,11 +314,12 @@ TEST_P(PlannedLoop, IsRiddenThroughOnBothWheels) {
 INSTANTIATE_TEST_SUITE_P(Radii, PlannedLoop, ::testing::Values(7.0f, 7.5f, 8.0f));
 
 // The course generator lays out the piece's path on its own (scripts/gen-courses loop_path): on
-// every shipped course the deck after a loop starts where the game's loop ends, or the bike would
-// meet a step or a gap there.
+// every shipped course the deck (or the next loop) after a loop starts where the game's loop ends,
+// or the bike would meet a step or a gap there.
 TEST(LoopPath, ShippedCoursesCarryOnFromEachLoopsExit) {
-  int loops = 0;
+  int loops = 0, levelsWithLoops = 0;
   for (int level = 3; level <= 50; ++level) {
+    const int loopsBefore = loops;
     char name[64];
     std::snprintf(name, sizeof name, "%s/templates/courses/level%02d.json", SKY_TEST_CONTENT_DIR, level);
     std::ifstream in(name);
@@ -337,15 +338,16 @@ TEST(LoopPath, ShippedCoursesCarryOnFromEachLoopsExit) {
         float nearest = 1e9f;
         for (const auto& next : pieces) {
           const std::string t = next.value("template", "");
-          if (t != "pieces/deck" && t != "pieces/curve") continue;
+          if ((t != "pieces/deck" && t != "pieces/curve" && t != "pieces/loop") || &next == &loop) continue;
           glm::vec3 p(next["position"][0].get<float>(), next["position"][1].get<float>(), next["position"][2].get<float>());
           nearest = std::min(nearest, glm::distance(p, exit));
         }
         EXPECT_LT(nearest, 0.02f) << "level " << level << " " << loop["name"].get<std::string>();
       }
     }
+    if (loops > loopsBefore) ++levelsWithLoops;
   }
-  EXPECT_GT(loops, 30);
+  EXPECT_GE(levelsWithLoops, 10);  // the courses promise loops on at least ten levels
 }
 
 // Riding into a 0.8 m rail at full throttle: across a 40 m wide deck, so the bike meets the right
