@@ -448,6 +448,7 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   } else if (hooks.startScene) {
     first = hooks.startScene(engine, opts);
   }
+  if (frontend) frontend->sceneLoadStarting();
   if (!engine.loadSceneNow(first, &err)) {
     std::fprintf(stderr, "skyramp: %s\n", err.c_str());
     return 1;

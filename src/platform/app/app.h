@@ -53,6 +53,8 @@ class Frontend {
   virtual float frameSeconds() = 0;
   /// Shows the frame the engine just drew.
   virtual void present(Engine& engine) = 0;
+  /// The shell is about to load the first scene; the first drawn frame is timed from here.
+  virtual void sceneLoadStarting() {}
   /// Writes a PNG of the last frame; returns an error message or "".
   virtual std::string screenshot(const std::filesystem::path& file) = 0;
   /// Set by the shell: the frontend calls it when the window loses focus (after releasing keys).

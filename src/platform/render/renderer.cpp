@@ -49,10 +49,15 @@ GLuint Renderer::frameBuffer() {
 }
 
 void Renderer::render(Engine& engine, float alpha) {
-  if (renderScale_ >= 0.999f) {
+  // The world always draws into an offscreen target of one colour and depth format, never into
+  // the window's own: a software driver compiles its shader variants per target format, so the
+  // first change of render scale would otherwise stall a frame recompiling every one of them.
+  if (renderScale_ >= 0.999f && keepFrame_) {
     scene_.render(engine, alpha, frameBuffer(), drawable_);
   } else {
-    const glm::ivec2 small = glm::max(glm::ivec2(glm::round(glm::vec2(drawable_) * renderScale_)), glm::ivec2(1));
+    const glm::ivec2 small = renderScale_ >= 0.999f
+                                 ? drawable_
+                                 : glm::max(glm::ivec2(glm::round(glm::vec2(drawable_) * renderScale_)), glm::ivec2(1));
     scaled_.ensure(small);
     scene_.render(engine, alpha, scaled_.framebuffer(), small);
     blit(scaled_.framebuffer(), small, frameBuffer(), drawable_);

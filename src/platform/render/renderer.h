@@ -36,7 +36,7 @@ class Renderer : public FrameRenderer {
   void setDrawableSize(glm::ivec2 size) { drawable_ = size; }
   glm::ivec2 drawableSize() const { return drawable_; }
   /// Keep each finished frame in an offscreen buffer so readFrame() works after it was shown
-  /// (scripted and screenshot runs). Off, a full-scale frame draws straight into the window.
+  /// (scripted and screenshot runs). Off, the UI draws straight into the window.
   void setKeepFrame(bool keep) { keepFrame_ = keep; }
   /// Share of the drawable's width and height the 3D world renders at (0.25..1); UI stays sharp.
   void setRenderScale(float scale);

@@ -49,6 +49,11 @@ class WindowFrontend final : public Frontend {
 
   ~WindowFrontend() override = default;
 
+  void sceneLoadStarting() override {
+    loadStarted_ = Clock::now();
+    timingLoad_ = true;
+  }
+
   void attach(Engine& engine) {
     engine.setRenderer(renderer_.get());
     PrefStore& prefs = engine.prefs();
@@ -106,7 +111,16 @@ class WindowFrontend final : public Frontend {
     // queue up inside the driver (memory grows and the timings say nothing).
     if (waitForGpu_) glFinish();
     const auto now = Clock::now();
-    if (presented_ == 0) spdlog::info("first frame drawn ({} driver)", window_->driver());
+    if (presented_ == 0) {
+      if (timingLoad_) firstFrameMs_ = std::chrono::duration<double, std::milli>(now - loadStarted_).count();
+      spdlog::info("first frame drawn ({} driver) {:.0f} ms after the scene began loading", window_->driver(),
+                   firstFrameMs_);
+    }
+    // The first frames after a load, and any stall, are where late shader compiles show.
+    if (presented_ > 0) {
+      const double took = std::chrono::duration<double, std::milli>(now - lastPresent_).count();
+      if (presented_ < 4 || took > 100) spdlog::debug("frame {} took {:.1f} ms", presented_, took);
+    }
     if (presented_ > 0) {
       const double ms = std::chrono::duration<double, std::milli>(now - lastPresent_).count();
       if (benchFrames_ > 0) {
@@ -190,6 +204,7 @@ class WindowFrontend final : public Frontend {
       s.shadowTrianglesPerFrame = double(shadowTriangles_) / s.frames;
     }
     s.scalePercent = int(renderer_->renderScale() * 100 + 0.5f);
+    s.firstFrameMs = firstFrameMs_;
     std::fflush(stderr);
     std::printf("%s\n", benchLine(s).c_str());
     std::fflush(stdout);
@@ -208,7 +223,9 @@ class WindowFrontend final : public Frontend {
   bool started_ = false, waitForGpu_ = false;
   RenderScaleController scale_;
   long long draws_ = 0, triangles_ = 0, shadowTriangles_ = 0;  // summed over the benchmark's timed frames
-  Clock::time_point last_, lastPresent_;
+  Clock::time_point last_, lastPresent_, loadStarted_;
+  bool timingLoad_ = false;
+  double firstFrameMs_ = 0;  // load start to the first frame shown (ms)
   std::vector<double> frameMs_;
   Rgba8Image shot_;
 };
