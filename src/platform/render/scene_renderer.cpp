@@ -99,13 +99,17 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::init(std::string& error) {
   for (size_t v = 0; v < std::size(shaders::kLightVariants); ++v)
     if (!lit_[v].build("lit", shaders::litVertex, shaders::litFragment, error,
-                       "#define LIGHT_COUNT " + std::to_string(shaders::kLightVariants[v]) + "\n"))
+                       "#define SHADOWS 1\n#define LIGHT_COUNT " + std::to_string(shaders::kLightVariants[v]) + "\n"))
       return false;
+  if (!unshadowed_.build("lit", shaders::litVertex, shaders::litFragment, error, "#define SHADOWS 0\n#define LIGHT_COUNT 0\n"))
+    return false;
   if (!shadow_.build("shadow", shaders::shadowVertex, shaders::shadowFragment, error) ||
       !sky_.build("sky", shaders::skyVertex, shaders::skyFragment, error) ||
       !particle_.build("particle", shaders::particleVertex, shaders::particleFragment, error))
     return false;
-  white_.upload(Rgba8Image{1, 1, {255, 255, 255, 255}}, true);
+  // 2x2, so it has a mip level below the first like every other texture: a software driver
+  // compiles a separate shader variant for single-level textures.
+  white_.upload(Rgba8Image{2, 2, std::vector<uint8_t>(16, 255)}, true);
   // Sky: a screen-covering grid in clip space, shaded per vertex.
   std::vector<glm::vec2> grid;
   std::vector<uint32_t> gridIndices;
@@ -243,6 +247,65 @@ void SceneRenderer::forgetSceneCaches(Engine& engine) {
   staticValid_ = false;
 }
 
+void SceneRenderer::warmUp() {
+  // A software driver compiles each program anew for every blend and depth state it meets, at
+  // the draw that first needs it: a frame that first shows a light, a decal or a flame stalls
+  // for tens of milliseconds a variant. Drawing one triangle in each state the frame uses, into
+  // a target of the world's formats, moves all of that into the level's load.
+  warmed_ = true;
+  warmTarget_.ensure({4, 4});
+  MeshData cover;  // covers the target in clip space with the identity transforms below
+  cover.positions = {{-1, -1, 0.5f}, {3, -1, 0.5f}, {-1, 3, 0.5f}};
+  cover.normals.assign(3, glm::vec3(0, 1, 0));
+  cover.colors.assign(3, glm::vec4(1));
+  cover.uvs.assign(3, glm::vec2(0));
+  cover.indices = {0, 1, 2};
+  warmTriangle_.upload(cover, false);
+  glBindFramebuffer(GL_FRAMEBUFFER, warmTarget_.framebuffer());
+  glViewport(0, 0, 4, 4);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  white_.bind(0);
+  const glm::mat4 identity(1);
+  // Opaque (depth written, no blending), then the blended and additive kinds.
+  struct State {
+    bool blend;
+    GLenum dst;
+  };
+  std::vector<GlProgram*> programs;
+  for (GlProgram& p : lit_) programs.push_back(&p);
+  programs.push_back(&unshadowed_);
+  for (const State st : {State{false, GL_ZERO}, State{true, GL_ONE_MINUS_SRC_ALPHA}, State{true, GL_ONE}}) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (st.blend) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, st.dst);
+    glDepthMask(st.blend ? GL_FALSE : GL_TRUE);
+    for (GlProgram* program : programs) {
+      // Additive materials glow (emissive), so they always take the program without lights;
+      // blended ones take a few lights at most.
+      if (st.dst == GL_ONE && program != &unshadowed_) continue;
+      if (st.blend && program != &unshadowed_ &&
+          shaders::kLightVariants[program - lit_] > shaders::kMaxBlendedLights)
+        continue;
+      GlProgram& p = *program;
+      setFrameUniforms(p, identity, glm::vec3(0));
+      setMat4(p, "uModel", identity);
+      glUniformMatrix3fv(p.uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(glm::mat3(1)));
+      setVec4(p, "uTint", glm::vec4(1));
+      glUniform1f(p.uniform("uShadowOn"), 1.0f);
+      warmTriangle_.draw();
+    }
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
 void SceneRenderer::collect(Engine& engine, float alpha, const glm::mat4& viewProjection, glm::vec3 eye, int mask) {
   opaque_.clear();
   blended_.clear();
@@ -267,8 +330,8 @@ void SceneRenderer::collect(Engine& engine, float alpha, const glm::mat4& viewPr
       const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->center(), 1));
       const float radius = mesh->radius() * maxScale(model);
       const bool shadows = r->castShadows && res.mat->castShadows && res.mat->blend == BlendMode::Opaque;
-      DrawItem item{mesh,    res.mat, res.texture, model, r->color, glm::length(centre - eye), shadows,
-                    moving, lightsReaching(centre, radius), &res};
+      DrawItem item{mesh,   res.mat, res.texture, model, r->color, glm::length(centre - eye), shadows,
+                    moving, lightsReaching(centre, radius), &res, centre, radius};
       // Shadow casters just outside the view can still throw shadows into it.
       const bool visible = frustum.intersectsSphere(centre, radius);
       if (!visible) {
@@ -433,8 +496,28 @@ void SceneRenderer::setFrameUniforms(GlProgram& p, const glm::mat4& viewProjecti
   glUniform1i(p.uniform("uShadowMap"), 1);
 }
 
+GlProgram& SceneRenderer::programFor(const DrawItem& d, int& lightSlots) {
+  // A fully emissive surface shows its base colour whatever lights it; the rest take the
+  // smallest variant with every light that reaches them. Without lights and outside the shadow
+  // box the program skips the shadow map too: the same picture for fewer instructions a pixel.
+  const bool emissive = d.material->emissive >= 1.0f;
+  constexpr int kMostLights = shaders::kLightVariants[std::size(shaders::kLightVariants) - 1];
+  const int cap = d.material->blend == BlendMode::Opaque ? kMostLights : shaders::kMaxBlendedLights;
+  const int count = emissive ? 0 : std::min(std::popcount(d.lights), cap);
+  const bool shadowed = !emissive && shadowOn_ && d.material->receiveShadows && d.inShadowBox;
+  if (count == 0 && !shadowed) {
+    lightSlots = 0;
+    return unshadowed_;
+  }
+  size_t v = 0;
+  while (shaders::kLightVariants[v] < count) ++v;
+  lightSlots = shaders::kLightVariants[v];
+  return lit_[v];
+}
+
 void SceneRenderer::drawSurfaces(bool blended, const glm::mat4& viewProjection, glm::vec3 eye) {
   for (GlProgram& p : lit_) setFrameUniforms(p, viewProjection, eye);
+  setFrameUniforms(unshadowed_, viewProjection, eye);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   GlProgram* program = nullptr;
@@ -443,15 +526,13 @@ void SceneRenderer::drawSurfaces(bool blended, const glm::mat4& viewProjection, 
   int lightSlots = 0;
   for (const DrawItem& d : blended ? blended_ : opaque_) {
     if (d.distance < 0) continue;  // shadow only
-    // The smallest program variant that takes every light reaching this draw.
-    const int count = std::popcount(d.lights);
-    size_t v = 0;
-    while (shaders::kLightVariants[v] < count) ++v;
-    if (program != &lit_[v]) {
-      program = &lit_[v];
+    int slots = 0;
+    GlProgram& wanted = programFor(d, slots);
+    if (program != &wanted) {
+      program = &wanted;
       program->use();
       current = nullptr;  // uniforms belong to the program: send the material again
-      lightSlots = shaders::kLightVariants[v];
+      lightSlots = slots;
     }
     GlProgram& lit = *program;
     if (d.material != current) {
@@ -477,6 +558,7 @@ void SceneRenderer::drawSurfaces(bool blended, const glm::mat4& viewProjection, 
       int slot = 0;
       for (size_t i = 0; i < lights_.size(); ++i) {
         if (!(d.lights >> i & 1)) continue;
+        if (slot == lightSlots) break;  // more reach it than the variant takes: the first ones win
         glUniform4fv(lit.uniform("uLightPosition") + slot, 1, glm::value_ptr(lights_[i].position));
         glUniform4fv(lit.uniform("uLightColor") + slot, 1, glm::value_ptr(lights_[i].color));
         glUniform4fv(lit.uniform("uLightSpot") + slot, 1, glm::value_ptr(lights_[i].spot));
@@ -544,6 +626,7 @@ void SceneRenderer::drawParticles(const glm::mat4& view, const glm::mat4& viewPr
 void SceneRenderer::render(Engine& engine, float alpha, unsigned framebuffer, glm::ivec2 size) {
   stats_ = {};
   forgetSceneCaches(engine);
+  if (!warmed_) warmUp();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, size.x, size.y);
   Camera* camera = mainCamera(engine);
@@ -589,6 +672,9 @@ void SceneRenderer::render(Engine& engine, float alpha, unsigned framebuffer, gl
     const glm::mat4 lightProjection = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - half, c.z + half);
     const glm::mat4 lightViewProjection = lightProjection * lightView;
     shadowPass(lightViewProjection, settings.shadowMapSize / (2 * r));
+    const Frustum box(lightViewProjection);
+    for (auto* list : {&opaque_, &blended_})
+      for (DrawItem& d : *list) d.inShadowBox = box.intersectsSphere(d.centre, d.radius);
     const glm::mat4 toTexture = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
     shadowMatrix_ = toTexture * lightViewProjection;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

@@ -19,6 +19,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/particle_simulator.h"
+#include "platform/render/render_target.h"
 #include "platform/render/shaders.h"
 #include "platform/render/texture_library.h"
 
@@ -90,6 +91,9 @@ class SceneRenderer {
     bool moving;      // moved lately: drawn over the cached shadow map each frame
     uint8_t lights;   // bit i: lights_[i] reaches it
     const void* key;  // identifies the caster across frames
+    glm::vec3 centre; // world bounding sphere
+    float radius;
+    bool inShadowBox = false;  // may take the sun's shadow (set once the box is known)
   };
   struct LightItem {
     glm::vec4 position, color, spot;
@@ -107,16 +111,22 @@ class SceneRenderer {
   void drawSky(const glm::mat4& viewProjection, glm::vec3 eye, const Camera& camera);
   void setFrameUniforms(GlProgram& p, const glm::mat4& viewProjection, glm::vec3 eye);
   void drawSurfaces(bool blended, const glm::mat4& viewProjection, glm::vec3 eye);
+  GlProgram& programFor(const DrawItem& d, int& lightSlots);
   uint8_t lightsReaching(glm::vec3 centre, float radius) const;
   void drawParticles(const glm::mat4& view, const glm::mat4& viewProjection);
   void forgetSceneCaches(Engine& engine);
+  void warmUp();
 
   MeshLibrary& meshes_;
   TextureLibrary& textures_;
   MaterialLibrary& materials_;
-  GlProgram lit_[std::size(shaders::kLightVariants)];  // by light count
+  GlProgram lit_[std::size(shaders::kLightVariants)];  // by light count, with the shadow map
+  GlProgram unshadowed_;  // no lights, no shadow map: far draws, emissive ones
   GlProgram shadow_, sky_, particle_;
   GlTexture white_;
+  RenderTarget warmTarget_;  // a few pixels in the world's formats, for compiling shader variants
+  GpuMesh warmTriangle_;
+  bool warmed_ = false;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   GLuint staticFbo_ = 0, staticTexture_ = 0;  // still casters only, copied into the map above
   bool staticValid_ = false;
