@@ -27,6 +27,7 @@ struct AppOptions {
   long frames = -1;                 ///< --frames N: stop after N frames
   std::string screenshotFile;       ///< --screenshot FILE: written after the last frame
   long benchFrames = -1;            ///< --bench-frames N
+  bool benchOverdraw = false;       ///< --bench-overdraw: count the opaque pass's shaded samples
   std::string renderScale;          ///< --render-scale auto|100|75|50 (empty: auto)
   bool windowed = false, fullscreen = false;
   std::string size;                 ///< --size WxH

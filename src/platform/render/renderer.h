@@ -49,6 +49,7 @@ class Renderer : public FrameRenderer {
   IconLibrary& icons() { return icons_; }
   MaterialLibrary& materials() { return materials_; }
   const RenderStats& stats() const { return scene_.stats(); }
+  SceneRenderSettings& sceneSettings() { return scene_.settings; }
 
  private:
   Renderer();

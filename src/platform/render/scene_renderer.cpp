@@ -94,6 +94,7 @@ SceneRenderer::~SceneRenderer() {
   if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
   if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
   if (particleIbo_) glDeleteBuffers(1, &particleIbo_);
+  if (samplesQuery_) glDeleteQueries(1, &samplesQuery_);
 }
 
 bool SceneRenderer::init(std::string& error) {
@@ -690,7 +691,24 @@ void SceneRenderer::render(Engine& engine, float alpha, unsigned framebuffer, gl
   // The world is left-handed (x right, y up, z forward), so triangles whose cross(b - a, c - a)
   // points outward show clockwise on screen.
   glFrontFace(GL_CW);
+#ifdef GL_SAMPLES_PASSED
+  // Overdraw: how many samples a pixel the opaque pass shades. Last frame's count is read now,
+  // long finished, so the query never waits on the GPU.
+  if (settings.countShadedSamples) {
+    if (samplesQuery_ && queriedPixels_ > 0) {
+      GLuint64 samples = 0;
+      glGetQueryObjectui64v(samplesQuery_, GL_QUERY_RESULT, &samples);
+      stats_.shadedPerPixel = double(samples) / queriedPixels_;
+    }
+    if (!samplesQuery_) glGenQueries(1, &samplesQuery_);
+    glBeginQuery(GL_SAMPLES_PASSED, samplesQuery_);
+    queriedPixels_ = double(size.x) * size.y;
+  }
+#endif
   drawSurfaces(false, viewProjection, eye);
+#ifdef GL_SAMPLES_PASSED
+  if (settings.countShadedSamples) glEndQuery(GL_SAMPLES_PASSED);
+#endif
   drawSky(viewProjection, eye, *camera);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);

@@ -36,6 +36,10 @@ struct RenderStats {
   long shadowTriangles = 0;  ///< shadow pass
   int culled = 0;            ///< mesh renderers outside the view
   int particles = 0;
+  /// Opaque-pass samples that passed the depth test, per pixel of the target, in the frame
+  /// before this one (with SceneRenderSettings::countShadedSamples; else 0). 1 = no overdraw;
+  /// the sky covers what opaque surfaces leave.
+  double shadedPerPixel = 0;
 };
 
 struct SceneRenderSettings {
@@ -50,6 +54,8 @@ struct SceneRenderSettings {
   /// threads (the shadow map's pixels, not its triangles, are what it costs).
   bool cullClosedCasters = false;
   float fogReach = 0.9f;             ///< fraction of the camera's far clip where fog is near full
+  /// Count the opaque pass's shaded samples with an occlusion query (benchmarks; desktop GL only).
+  bool countShadedSamples = false;
   glm::vec3 zenith{0.16f, 0.32f, 0.68f};     ///< sky colour straight up (linear RGB)
   glm::vec3 groundColor{0.36f, 0.38f, 0.33f};  ///< colour below the horizon (linear RGB)
 };
@@ -127,6 +133,8 @@ class SceneRenderer {
   RenderTarget warmTarget_;  // a few pixels in the world's formats, for compiling shader variants
   GpuMesh warmTriangle_;
   bool warmed_ = false;
+  GLuint samplesQuery_ = 0;      // opaque-pass samples, read back a frame later
+  double queriedPixels_ = 0;     // pixels of the target that query counted over
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   GLuint staticFbo_ = 0, staticTexture_ = 0;  // still casters only, copied into the map above
   bool staticValid_ = false;

@@ -43,7 +43,12 @@ class WindowFrontend final : public Frontend {
     }
     scale_.setMode(mode);
     waitForGpu_ = o.benchFrames > 0 || window_->driver() == "offscreen";
-    if (benchFrames_ > 0) frameMs_.reserve(size_t(benchFrames_));
+    if (benchFrames_ > 0) {
+      frameMs_.reserve(size_t(benchFrames_));
+      // Counting samples makes a software driver compile counting variants of every program,
+      // so only a run that asks for it pays for that.
+      renderer_->sceneSettings().countShadedSamples = o.benchOverdraw;
+    }
     fixedSize_ = !o.size.empty() || o.benchFrames > 0 || !o.script.empty();
   }
 
@@ -129,6 +134,7 @@ class WindowFrontend final : public Frontend {
         draws_ += r.drawCalls;
         triangles_ += r.triangles;
         shadowTriangles_ += r.shadowTriangles;
+        if (r.shadedPerPixel > 0) shaded_ += r.shadedPerPixel, ++shadedFrames_;
       }
       if (timeWork && scale_.addFrame(std::chrono::duration<double, std::milli>(worked - lastPresent_).count())) {
         renderer_->setRenderScale(scale_.percent() / 100.0f);
@@ -205,6 +211,7 @@ class WindowFrontend final : public Frontend {
     }
     s.scalePercent = int(renderer_->renderScale() * 100 + 0.5f);
     s.firstFrameMs = firstFrameMs_;
+    s.shadedPerPixel = shadedFrames_ ? shaded_ / shadedFrames_ : 0;
     std::fflush(stderr);
     std::printf("%s\n", benchLine(s).c_str());
     std::fflush(stdout);
@@ -226,6 +233,8 @@ class WindowFrontend final : public Frontend {
   Clock::time_point last_, lastPresent_, loadStarted_;
   bool timingLoad_ = false;
   double firstFrameMs_ = 0;  // load start to the first frame shown (ms)
+  double shaded_ = 0;        // opaque samples per pixel, summed over the frames that counted them
+  long shadedFrames_ = 0;
   std::vector<double> frameMs_;
   Rgba8Image shot_;
 };
