@@ -98,11 +98,16 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(std::string& error) {
+  // Spot cones cost every pixel a light reaches, and most scenes have point lights only.
   for (size_t v = 0; v < std::size(shaders::kLightVariants); ++v)
-    if (!lit_[v].build("lit", shaders::litVertex, shaders::litFragment, error,
-                       "#define SHADOWS 1\n#define LIGHT_COUNT " + std::to_string(shaders::kLightVariants[v]) + "\n"))
-      return false;
-  if (!unshadowed_.build("lit", shaders::litVertex, shaders::litFragment, error, "#define SHADOWS 0\n#define LIGHT_COUNT 0\n"))
+    for (bool spots : {false, true}) {
+      const std::string defines = "#define SHADOWS 1\n#define SPOTS " + std::string(spots ? "1" : "0") +
+                                  "\n#define LIGHT_COUNT " + std::to_string(shaders::kLightVariants[v]) + "\n";
+      if (!(spots ? litSpots_ : lit_)[v].build("lit", shaders::litVertex, shaders::litFragment, error, defines))
+        return false;
+    }
+  if (!unshadowed_.build("lit", shaders::litVertex, shaders::litFragment, error,
+                         "#define SHADOWS 0\n#define SPOTS 0\n#define LIGHT_COUNT 0\n"))
     return false;
   if (!shadow_.build("shadow", shaders::shadowVertex, shaders::shadowFragment, error) ||
       !sky_.build("sky", shaders::skyVertex, shaders::skyFragment, error) ||
@@ -378,6 +383,9 @@ void SceneRenderer::collectLights(Engine& engine, glm::vec3 eye) {
   }
   std::sort(lights_.begin(), lights_.end(), [](const LightItem& a, const LightItem& b) { return a.distance < b.distance; });
   if (lights_.size() > size_t(shaders::kMaxLights)) lights_.resize(shaders::kMaxLights);
+  spotLights_ = 0;
+  for (size_t i = 0; i < lights_.size(); ++i)
+    if (lights_[i].spot.w > -1.5f) spotLights_ |= uint8_t(1u << i);
 }
 
 void SceneRenderer::drawCaster(const DrawItem& d, bool& culling) {
@@ -513,11 +521,13 @@ GlProgram& SceneRenderer::programFor(const DrawItem& d, int& lightSlots) {
   size_t v = 0;
   while (shaders::kLightVariants[v] < count) ++v;
   lightSlots = shaders::kLightVariants[v];
-  return lit_[v];
+  return (d.lights & spotLights_) ? litSpots_[v] : lit_[v];
 }
 
 void SceneRenderer::drawSurfaces(bool blended, const glm::mat4& viewProjection, glm::vec3 eye) {
   for (GlProgram& p : lit_) setFrameUniforms(p, viewProjection, eye);
+  if (spotLights_)
+    for (GlProgram& p : litSpots_) setFrameUniforms(p, viewProjection, eye);
   setFrameUniforms(unshadowed_, viewProjection, eye);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -556,20 +566,22 @@ void SceneRenderer::drawSurfaces(bool blended, const glm::mat4& viewProjection, 
       else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     if (lightSlots > 0) {
+      const GLint position = lit.uniform("uLightPosition"), color = lit.uniform("uLightColor");
+      const GLint spot = lit.uniform("uLightSpot");  // -1 in the point-light variants
       int slot = 0;
       for (size_t i = 0; i < lights_.size(); ++i) {
         if (!(d.lights >> i & 1)) continue;
         if (slot == lightSlots) break;  // more reach it than the variant takes: the first ones win
-        glUniform4fv(lit.uniform("uLightPosition") + slot, 1, glm::value_ptr(lights_[i].position));
-        glUniform4fv(lit.uniform("uLightColor") + slot, 1, glm::value_ptr(lights_[i].color));
-        glUniform4fv(lit.uniform("uLightSpot") + slot, 1, glm::value_ptr(lights_[i].spot));
+        glUniform4fv(position + slot, 1, glm::value_ptr(lights_[i].position));
+        glUniform4fv(color + slot, 1, glm::value_ptr(lights_[i].color));
+        if (spot >= 0) glUniform4fv(spot + slot, 1, glm::value_ptr(lights_[i].spot));
         ++slot;
       }
       const glm::vec4 off{0, 0, 0, 1}, far{0, -1e6f, 0, 1}, point{0, 0, 1, -2};
       for (; slot < lightSlots; ++slot) {  // unused slots: black, far away
-        glUniform4fv(lit.uniform("uLightPosition") + slot, 1, glm::value_ptr(far));
-        glUniform4fv(lit.uniform("uLightColor") + slot, 1, glm::value_ptr(off));
-        glUniform4fv(lit.uniform("uLightSpot") + slot, 1, glm::value_ptr(point));
+        glUniform4fv(position + slot, 1, glm::value_ptr(far));
+        glUniform4fv(color + slot, 1, glm::value_ptr(off));
+        if (spot >= 0) glUniform4fv(spot + slot, 1, glm::value_ptr(point));
       }
     }
     if (d.texture != bound) {

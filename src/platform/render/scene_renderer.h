@@ -127,6 +127,7 @@ class SceneRenderer {
   TextureLibrary& textures_;
   MaterialLibrary& materials_;
   GlProgram lit_[std::size(shaders::kLightVariants)];  // by light count, with the shadow map
+  GlProgram litSpots_[std::size(shaders::kLightVariants)];  // the same where a spot light is among them
   GlProgram unshadowed_;  // no lights, no shadow map: far draws, emissive ones
   GlProgram shadow_, sky_, particle_;
   GlTexture white_;
@@ -150,6 +151,7 @@ class SceneRenderer {
   std::unordered_map<std::string, std::unique_ptr<GlTexture>> gpuTextures_;
   std::vector<DrawItem> opaque_, blended_;
   std::vector<LightItem> lights_;
+  uint8_t spotLights_ = 0;  // bit i: lights_[i] is a spot
   std::vector<float> particleVertices_;
   MeshData scratch_;
   ParticleSimulator particles_;

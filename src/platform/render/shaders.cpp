@@ -70,7 +70,9 @@ uniform float uEmissive;
 #if LIGHT_COUNT > 0
 uniform vec4 uLightPosition[LIGHT_COUNT];   // xyz, w = range (m)
 uniform vec4 uLightColor[LIGHT_COUNT];      // rgb * intensity (black = unused slot)
+#if SPOTS
 uniform vec4 uLightSpot[LIGHT_COUNT];       // xyz direction, w = cos of the half angle (-2 for point lights)
+#endif
 #endif
 
 float sunVisibility() {
@@ -109,10 +111,13 @@ void main() {
     float inverse = inversesqrt(d2);
     vec3 l = d * inverse;
     float reach = clamp(1.0 - d2 * inverse / uLightPosition[i].w, 0.0, 1.0);
-    // No branch for point lights: their cosine of -2 puts every direction inside the cone
-    // (smoothstep gives exactly 1), and a branch costs both of its sides in software.
-    float cone = smoothstep(uLightSpot[i].w, uLightSpot[i].w + 0.05, dot(-l, uLightSpot[i].xyz));
-    diffuse += uLightColor[i].rgb * (max(dot(n, l), 0.0) * reach * reach * cone);
+    float falloff = reach * reach;
+#if SPOTS
+    // No branch for point lights among spots: their cosine of -2 puts every direction inside
+    // the cone (smoothstep gives exactly 1), and a branch costs both of its sides in software.
+    falloff *= smoothstep(uLightSpot[i].w, uLightSpot[i].w + 0.05, dot(-l, uLightSpot[i].xyz));
+#endif
+    diffuse += uLightColor[i].rgb * (max(dot(n, l), 0.0) * falloff);
   }
 #endif
   // A soft shoulder instead of a hard clip keeps bright sunlit faces from washing out.
