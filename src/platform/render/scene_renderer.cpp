@@ -170,6 +170,9 @@ bool SceneRenderer::init(std::string& error) {
   opaque_.reserve(4096);
   blended_.reserve(1024);
   lights_.reserve(64);
+  // At start-up, before the first scene: no level's load or first frames wait for compiling.
+  warmUp();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return true;
 }
 
@@ -257,8 +260,7 @@ void SceneRenderer::warmUp() {
   // A software driver compiles each program anew for every blend and depth state it meets, at
   // the draw that first needs it: a frame that first shows a light, a decal or a flame stalls
   // for tens of milliseconds a variant. Drawing one triangle in each state the frame uses, into
-  // a target of the world's formats, moves all of that into the level's load.
-  warmed_ = true;
+  // a target of the world's formats, compiles them all at once.
   warmTarget_.ensure({4, 4});
   MeshData cover;  // covers the target in clip space with the identity transforms below
   cover.positions = {{-1, -1, 0.5f}, {3, -1, 0.5f}, {-1, 3, 0.5f}};
@@ -310,6 +312,28 @@ void SceneRenderer::warmUp() {
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  // The sky after the opaque pass, at the far plane.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  sky_.use();
+  setMat4(sky_, "uInverseViewProjection", identity);
+  glBindVertexArray(skyVao_);
+  glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  // The shadow pass: depth only, pushed back, then the cached map's copy.
+  glBindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  shadow_.use();
+  setMat4(shadow_, "uViewProjection", identity);
+  setMat4(shadow_, "uModel", identity);
+  warmTriangle_.draw();
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  copyDepth(staticFbo_, shadowFbo_, {0, 0, 4, 4});
+  staticValid_ = false;
+  glBindVertexArray(0);
 }
 
 void SceneRenderer::collect(Engine& engine, float alpha, const glm::mat4& viewProjection, glm::vec3 eye, int mask) {
@@ -639,7 +663,6 @@ void SceneRenderer::drawParticles(const glm::mat4& view, const glm::mat4& viewPr
 void SceneRenderer::render(Engine& engine, float alpha, unsigned framebuffer, glm::ivec2 size) {
   stats_ = {};
   forgetSceneCaches(engine);
-  if (!warmed_) warmUp();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, size.x, size.y);
   Camera* camera = mainCamera(engine);

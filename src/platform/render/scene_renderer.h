@@ -133,7 +133,6 @@ class SceneRenderer {
   GlTexture white_;
   RenderTarget warmTarget_;  // a few pixels in the world's formats, for compiling shader variants
   GpuMesh warmTriangle_;
-  bool warmed_ = false;
   GLuint samplesQuery_ = 0;      // opaque-pass samples, read back a frame later
   double queriedPixels_ = 0;     // pixels of the target that query counted over
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
