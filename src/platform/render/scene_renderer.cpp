@@ -170,9 +170,6 @@ bool SceneRenderer::init(std::string& error) {
   opaque_.reserve(4096);
   blended_.reserve(1024);
   lights_.reserve(64);
-  // At start-up, before the first scene: no level's load or first frames wait for compiling.
-  warmUp();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return true;
 }
 
@@ -256,12 +253,12 @@ void SceneRenderer::forgetSceneCaches(Engine& engine) {
   staticValid_ = false;
 }
 
-void SceneRenderer::warmUp() {
+void SceneRenderer::prepare(unsigned framebuffer) {
   // A software driver compiles each program anew for every blend and depth state it meets, at
   // the draw that first needs it: a frame that first shows a light, a decal or a flame stalls
   // for tens of milliseconds a variant. Drawing one triangle in each state the frame uses, into
-  // a target of the world's formats, compiles them all at once.
-  warmTarget_.ensure({4, 4});
+  // the target the world will draw into (the variants are per target format), compiles them
+  // all at once.
   MeshData cover;  // covers the target in clip space with the identity transforms below
   cover.positions = {{-1, -1, 0.5f}, {3, -1, 0.5f}, {-1, 3, 0.5f}};
   cover.normals.assign(3, glm::vec3(0, 1, 0));
@@ -269,7 +266,7 @@ void SceneRenderer::warmUp() {
   cover.uvs.assign(3, glm::vec2(0));
   cover.indices = {0, 1, 2};
   warmTriangle_.upload(cover, false);
-  glBindFramebuffer(GL_FRAMEBUFFER, warmTarget_.framebuffer());
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, 4, 4);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_CULL_FACE);
@@ -334,6 +331,7 @@ void SceneRenderer::warmUp() {
   copyDepth(staticFbo_, shadowFbo_, {0, 0, 4, 4});
   staticValid_ = false;
   glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void SceneRenderer::collect(Engine& engine, float alpha, const glm::mat4& viewProjection, glm::vec3 eye, int mask) {

@@ -19,7 +19,6 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/particle_simulator.h"
-#include "platform/render/render_target.h"
 #include "platform/render/shaders.h"
 #include "platform/render/texture_library.h"
 
@@ -66,6 +65,10 @@ class SceneRenderer {
   ~SceneRenderer();
   /// Compiles shaders and makes GPU objects; false with `error` on a driver problem.
   bool init(std::string& error);
+  /// Compiles the driver's shader variants for drawing into `framebuffer` (0 = window) by
+  /// drawing a few of its pixels in every state a frame uses; before the first scene, so no
+  /// load or frame waits for compiling. Leaves that corner of the target drawn over.
+  void prepare(unsigned framebuffer);
   /// Draws into `framebuffer` (0 = window) of `size` pixels.
   void render(Engine& engine, float alpha, unsigned framebuffer, glm::ivec2 size);
   const RenderStats& stats() const { return stats_; }
@@ -121,7 +124,6 @@ class SceneRenderer {
   uint8_t lightsReaching(glm::vec3 centre, float radius) const;
   void drawParticles(const glm::mat4& view, const glm::mat4& viewProjection);
   void forgetSceneCaches(Engine& engine);
-  void warmUp();
 
   MeshLibrary& meshes_;
   TextureLibrary& textures_;
@@ -131,7 +133,6 @@ class SceneRenderer {
   GlProgram unshadowed_;  // no lights, no shadow map: far draws, emissive ones
   GlProgram shadow_, sky_, particle_;
   GlTexture white_;
-  RenderTarget warmTarget_;  // a few pixels in the world's formats, for compiling shader variants
   GpuMesh warmTriangle_;
   GLuint samplesQuery_ = 0;      // opaque-pass samples, read back a frame later
   double queriedPixels_ = 0;     // pixels of the target that query counted over

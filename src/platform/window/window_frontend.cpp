@@ -67,7 +67,9 @@ class WindowFrontend final : public Frontend {
     renderScaleOption_ = storedRenderScale(engine);
     if (!scalePinned_) scale_.setMode(renderScaleOption_);
     renderer_->setRenderScale(scale_.percent() / 100.0f);
+    renderer_->setScaleFixed(scale_.mode() != RenderScaleController::kAuto);
     syncSize(engine);
+    renderer_->prepare();
   }
 
   bool pumpEvents(Engine& engine) override {
@@ -180,6 +182,7 @@ class WindowFrontend final : public Frontend {
     renderScaleOption_ = scale;
     scale_.setMode(scale);
     renderer_->setRenderScale(scale_.percent() / 100.0f);
+    renderer_->setScaleFixed(scale_.mode() != RenderScaleController::kAuto);
   }
 
   void windowEvent(Engine& engine, const SDL_WindowEvent& w) {
