@@ -316,8 +316,22 @@ void SceneRenderer::prepare(unsigned framebuffer) {
   setMat4(sky_, "uInverseViewProjection", identity);
   glBindVertexArray(skyVao_);
   glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
-  glDepthMask(GL_TRUE);
+  // Particles: smoke blended, flames added, depth tested but not written. One quad of zeros
+  // draws nothing but still needs its variants.
   glDepthFunc(GL_LESS);
+  particle_.use();
+  setMat4(particle_, "uViewProjection", identity);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  const std::vector<float> zeros(4 * kFloatsPerParticleVertex, 0.0f);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(zeros.size() * sizeof(float)), zeros.data());
+  glEnable(GL_BLEND);
+  for (GLenum dst : {GL_ONE_MINUS_SRC_ALPHA, GL_ONE}) {
+    glBlendFunc(GL_SRC_ALPHA, dst);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
   // The shadow pass: depth only, pushed back, then the cached map's copy.
   glBindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
   glClear(GL_DEPTH_BUFFER_BIT);
