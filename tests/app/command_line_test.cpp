@@ -72,6 +72,7 @@ TEST_F(CommandLine, BadValuesAreUsageErrorsOfOneLineNamingTheOptionAndItsRange) 
       {"--frames 1.5", "--frames = 1.5; frame counts are 0 or more"},
       {"--bench-frames 0", "--bench-frames 0: out of range, frame counts are 1 or more"},
       {"--render-scale 60", "--render-scale: 60 not in {auto,100,75,50}"},
+      {"--bench-overdraw", "--bench-overdraw needs --bench-frames N"},
       {"--size 1280", "--size \"1280\": expected WIDTHxHEIGHT"},
       {"--size 0x720", "--size \"0x720\": expected WIDTHxHEIGHT"},
       {"--windowed --fullscreen", "--windowed and --fullscreen exclude each other"},

@@ -9,6 +9,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/render/builtin_meshes.h"
 #include "platform/render/icon_painter.h"
+#include "platform/render/image.h"
 #include "platform/render/particle_simulator.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/texture_library.h"
@@ -28,6 +29,37 @@ float trianglesArea(const std::vector<glm::vec2>& p, const std::vector<int>& t) 
   float a = 0;
   for (size_t i = 0; i + 2 < t.size(); i += 3) a += polygonArea({p[t[i]], p[t[i + 1]], p[t[i + 2]]});
   return a;
+}
+
+TEST(Mipmaps, HalvingAveragesEachBlockAndKeepsOneWideSides) {
+  auto grey = [](std::vector<int> values, int w, int h) {
+    sky::Rgba8Image im{w, h, {}};
+    for (int v : values) im.rgba.insert(im.rgba.end(), {uint8_t(v), uint8_t(v), uint8_t(v), 255});
+    return im;
+  };
+  struct Case {
+    const char* what;
+    sky::Rgba8Image in;
+    int w, h;
+    std::vector<uint8_t> firstChannel;  // R of each output pixel
+  };
+  const Case cases[] = {
+      {"2x2 rounds the mean", grey({0, 1, 1, 1}, 2, 2), 1, 1, {1}},
+      {"4x2 keeps blocks apart", grey({0, 0, 200, 200, 0, 0, 200, 200}, 4, 2), 2, 1, {0, 200}},
+      {"3x1 drops the odd column", grey({10, 30, 255}, 3, 1), 1, 1, {20}},
+      {"1x2 averages the column", grey({100, 50}, 1, 2), 1, 1, {75}},
+      {"1x1 stays itself", grey({77}, 1, 1), 1, 1, {77}},
+  };
+  for (const Case& c : cases) {
+    const sky::Rgba8Image out = sky::halveImage(c.in);
+    ASSERT_EQ(out.width, c.w) << c.what;
+    ASSERT_EQ(out.height, c.h) << c.what;
+    ASSERT_EQ(out.rgba.size(), size_t(c.w) * c.h * 4) << c.what;
+    for (size_t i = 0; i < c.firstChannel.size(); ++i) {
+      EXPECT_EQ(out.rgba[i * 4], c.firstChannel[i]) << c.what << " pixel " << i;
+      EXPECT_EQ(out.rgba[i * 4 + 3], 255) << c.what << " alpha of pixel " << i;
+    }
+  }
 }
 
 TEST(MeshData, ValidateNamesTheFirstInconsistency) {

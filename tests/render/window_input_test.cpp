@@ -48,10 +48,10 @@ TEST(FrameStats, MedianPercentileAndRate) {
 }
 
 TEST(FrameStats, BenchLineHasTheFixedShape) {
-  sky::FrameStats s{120, 8.25, 12.5, 117.3, 96.4, 31.4, 4210.6, 1500, 70};
+  sky::FrameStats s{120, 8.25, 12.5, 117.3, 96.4, 31.4, 4210.6, 1500, 70, 412.6, 1.377};
   EXPECT_EQ(sky::benchLine(s),
             "bench: frames 120, median ms 8.25, p99 ms 12.50, fps 117.3, peak MB 96.4, draws 31, triangles 4211, "
-            "shadow triangles 1500, scale 70%");
+            "shadow triangles 1500, scale 70%, first frame ms 413, shaded per pixel 1.38");
 }
 
 }  // namespace

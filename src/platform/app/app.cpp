@@ -92,6 +92,9 @@ void parseOptions(CLI::App& cli, AppOptions& o) {
   cli.add_option("--screenshot", o.screenshotFile, "Write a PNG of the last frame")->type_name("FILE");
   cli.add_option("--bench-frames", o.benchFrames, "Ride a level for N frames (N >= 1) and print frame timings")
       ->type_name("N");
+  cli.add_flag("--bench-overdraw", o.benchOverdraw,
+               "With --bench-frames: also count the samples a pixel the opaque pass shades (its frame times "
+               "then include the counting)");
   cli.add_option("--render-scale", o.renderScale, "3D render scale for this run: auto, 100, 75 or 50 (percent)")
       ->type_name("MODE")
       ->check(CLI::IsMember({"auto", "100", "75", "50"}));
@@ -141,6 +144,7 @@ std::string validateOptions(const CLI::App& cli, const AppOptions& o) {
   if (auto bad = outside(kBikes, o.bike); !bad.empty()) return bad;
   if (auto bad = outside(kFrames, o.frames); !bad.empty()) return bad;
   if (auto bad = outside(kBenchFrames, o.benchFrames); !bad.empty()) return bad;
+  if (o.benchOverdraw && !given("--bench-frames")) return "--bench-overdraw needs --bench-frames N (the run it counts in)";
   int width = 0, height = 0;
   if (given("--size") && !parseWindowSize(o.size, width, height))
     return fmt::format("--size \"{}\": expected WIDTHxHEIGHT in pixels, such as 1280x720", o.size);
@@ -458,6 +462,7 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   } else if (hooks.startScene) {
     first = hooks.startScene(engine, opts);
   }
+  if (frontend) frontend->sceneLoadStarting();
   if (!engine.loadSceneNow(first, &err)) {
     std::fprintf(stderr, "skyramp: %s\n", err.c_str());
     return 1;

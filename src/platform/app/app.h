@@ -27,6 +27,7 @@ struct AppOptions {
   long frames = -1;                 ///< --frames N: stop after N frames
   std::string screenshotFile;       ///< --screenshot FILE: written after the last frame
   long benchFrames = -1;            ///< --bench-frames N
+  bool benchOverdraw = false;       ///< --bench-overdraw: count the opaque pass's shaded samples
   std::string renderScale;          ///< --render-scale auto|100|75|50 (empty: auto)
   bool windowed = false, fullscreen = false;
   std::string size;                 ///< --size WxH
@@ -53,6 +54,8 @@ class Frontend {
   virtual float frameSeconds() = 0;
   /// Shows the frame the engine just drew.
   virtual void present(Engine& engine) = 0;
+  /// The shell is about to load the first scene; the first drawn frame is timed from here.
+  virtual void sceneLoadStarting() {}
   /// Writes a PNG of the last frame; returns an error message or "".
   virtual std::string screenshot(const std::filesystem::path& file) = 0;
   /// Set by the shell: the frontend calls it when the window loses focus (after releasing keys).

@@ -13,4 +13,8 @@ struct Rgba8Image {
   std::vector<uint8_t> rgba;  ///< 4 bytes a pixel (R, G, B, A)
 };
 
+/// The next mip level: half the width and height (at least 1), each pixel the rounded mean of
+/// its 2x2 block. Needs a well-formed image.
+Rgba8Image halveImage(const Rgba8Image& image);
+
 }  // namespace sky

@@ -48,11 +48,26 @@ GLuint Renderer::frameBuffer() {
   return frame_.framebuffer();
 }
 
+void Renderer::prepare() {
+  if (renderScale_ >= 0.999f && (keepFrame_ || scaleFixed_)) {
+    scene_.prepare(frameBuffer());
+  } else {
+    scaled_.ensure({4, 4});  // the same formats at any size
+    scene_.prepare(scaled_.framebuffer());
+  }
+}
+
 void Renderer::render(Engine& engine, float alpha) {
-  if (renderScale_ >= 0.999f) {
+  // While the scale may change, the world draws into an offscreen target even at full scale:
+  // a software driver compiles its shader variants per target format, so the first step down
+  // from the window's format would stall a frame recompiling every one of them. Pinned at full
+  // scale it draws into the window and saves the copy.
+  if (renderScale_ >= 0.999f && (keepFrame_ || scaleFixed_)) {
     scene_.render(engine, alpha, frameBuffer(), drawable_);
   } else {
-    const glm::ivec2 small = glm::max(glm::ivec2(glm::round(glm::vec2(drawable_) * renderScale_)), glm::ivec2(1));
+    const glm::ivec2 small = renderScale_ >= 0.999f
+                                 ? drawable_
+                                 : glm::max(glm::ivec2(glm::round(glm::vec2(drawable_) * renderScale_)), glm::ivec2(1));
     scaled_.ensure(small);
     scene_.render(engine, alpha, scaled_.framebuffer(), small);
     blit(scaled_.framebuffer(), small, frameBuffer(), drawable_);

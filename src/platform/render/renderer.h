@@ -36,10 +36,16 @@ class Renderer : public FrameRenderer {
   void setDrawableSize(glm::ivec2 size) { drawable_ = size; }
   glm::ivec2 drawableSize() const { return drawable_; }
   /// Keep each finished frame in an offscreen buffer so readFrame() works after it was shown
-  /// (scripted and screenshot runs). Off, a full-scale frame draws straight into the window.
+  /// (scripted and screenshot runs). Off, the UI draws straight into the window.
   void setKeepFrame(bool keep) { keepFrame_ = keep; }
   /// Share of the drawable's width and height the 3D world renders at (0.25..1); UI stays sharp.
   void setRenderScale(float scale);
+  /// The scale will not change by itself (pinned): at full scale the world then draws straight
+  /// into the window, without the offscreen target and its copy.
+  void setScaleFixed(bool fixed) { scaleFixed_ = fixed; }
+  /// Compiles the shader variants for where the world will draw (call after the two above,
+  /// before the first scene).
+  void prepare();
   float renderScale() const { return renderScale_; }
   /// A small frame-time readout over the UI (the options' "show frame time").
   void setShowFrameTime(bool on) { ui_.setShowFrameTime(on); }
@@ -49,6 +55,7 @@ class Renderer : public FrameRenderer {
   IconLibrary& icons() { return icons_; }
   MaterialLibrary& materials() { return materials_; }
   const RenderStats& stats() const { return scene_.stats(); }
+  SceneRenderSettings& sceneSettings() { return scene_.settings; }
 
  private:
   Renderer();
@@ -64,6 +71,7 @@ class Renderer : public FrameRenderer {
   float renderScale_ = 1.0f;
   bool rendered_ = false;  // the 3D pass ran since the last finish
   bool keepFrame_ = true;
+  bool scaleFixed_ = false;
 };
 
 }  // namespace sky

@@ -94,18 +94,28 @@ SceneRenderer::~SceneRenderer() {
   if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
   if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
   if (particleIbo_) glDeleteBuffers(1, &particleIbo_);
+  if (samplesQuery_) glDeleteQueries(1, &samplesQuery_);
 }
 
 bool SceneRenderer::init(std::string& error) {
+  // Spot cones cost every pixel a light reaches, and most scenes have point lights only.
   for (size_t v = 0; v < std::size(shaders::kLightVariants); ++v)
-    if (!lit_[v].build("lit", shaders::litVertex, shaders::litFragment, error,
-                       "#define LIGHT_COUNT " + std::to_string(shaders::kLightVariants[v]) + "\n"))
-      return false;
+    for (bool spots : {false, true}) {
+      const std::string defines = "#define SHADOWS 1\n#define SPOTS " + std::string(spots ? "1" : "0") +
+                                  "\n#define LIGHT_COUNT " + std::to_string(shaders::kLightVariants[v]) + "\n";
+      if (!(spots ? litSpots_ : lit_)[v].build("lit", shaders::litVertex, shaders::litFragment, error, defines))
+        return false;
+    }
+  if (!unshadowed_.build("lit", shaders::litVertex, shaders::litFragment, error,
+                         "#define SHADOWS 0\n#define SPOTS 0\n#define LIGHT_COUNT 0\n"))
+    return false;
   if (!shadow_.build("shadow", shaders::shadowVertex, shaders::shadowFragment, error) ||
       !sky_.build("sky", shaders::skyVertex, shaders::skyFragment, error) ||
       !particle_.build("particle", shaders::particleVertex, shaders::particleFragment, error))
     return false;
-  white_.upload(Rgba8Image{1, 1, {255, 255, 255, 255}}, true);
+  // 2x2, so it has a mip level below the first like every other texture: a software driver
+  // compiles a separate shader variant for single-level textures.
+  white_.upload(Rgba8Image{2, 2, std::vector<uint8_t>(16, 255)}, true);
   // Sky: a screen-covering grid in clip space, shaded per vertex.
   std::vector<glm::vec2> grid;
   std::vector<uint32_t> gridIndices;
@@ -243,6 +253,101 @@ void SceneRenderer::forgetSceneCaches(Engine& engine) {
   staticValid_ = false;
 }
 
+void SceneRenderer::prepare(unsigned framebuffer) {
+  // A software driver compiles each program anew for every blend and depth state it meets, at
+  // the draw that first needs it: a frame that first shows a light, a decal or a flame stalls
+  // for tens of milliseconds a variant. Drawing one triangle in each state the frame uses, into
+  // the target the world will draw into (the variants are per target format), compiles them
+  // all at once.
+  MeshData cover;  // covers the target in clip space with the identity transforms below
+  cover.positions = {{-1, -1, 0.5f}, {3, -1, 0.5f}, {-1, 3, 0.5f}};
+  cover.normals.assign(3, glm::vec3(0, 1, 0));
+  cover.colors.assign(3, glm::vec4(1));
+  cover.uvs.assign(3, glm::vec2(0));
+  cover.indices = {0, 1, 2};
+  warmTriangle_.upload(cover, false);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, 4, 4);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  white_.bind(0);
+  const glm::mat4 identity(1);
+  // Opaque (depth written, no blending), then the blended and additive kinds.
+  struct State {
+    bool blend;
+    GLenum dst;
+  };
+  std::vector<GlProgram*> programs;
+  for (GlProgram& p : lit_) programs.push_back(&p);
+  programs.push_back(&unshadowed_);
+  for (const State st : {State{false, GL_ZERO}, State{true, GL_ONE_MINUS_SRC_ALPHA}, State{true, GL_ONE}}) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (st.blend) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, st.dst);
+    glDepthMask(st.blend ? GL_FALSE : GL_TRUE);
+    for (GlProgram* program : programs) {
+      // Additive materials glow (emissive), so they always take the program without lights;
+      // blended ones take a few lights at most.
+      if (st.dst == GL_ONE && program != &unshadowed_) continue;
+      if (st.blend && program != &unshadowed_ &&
+          shaders::kLightVariants[program - lit_] > shaders::kMaxBlendedLights)
+        continue;
+      GlProgram& p = *program;
+      setFrameUniforms(p, identity, glm::vec3(0));
+      setMat4(p, "uModel", identity);
+      glUniformMatrix3fv(p.uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(glm::mat3(1)));
+      setVec4(p, "uTint", glm::vec4(1));
+      glUniform1f(p.uniform("uShadowOn"), 1.0f);
+      warmTriangle_.draw();
+    }
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  // The sky after the opaque pass, at the far plane.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  sky_.use();
+  setMat4(sky_, "uInverseViewProjection", identity);
+  glBindVertexArray(skyVao_);
+  glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
+  // Particles: smoke blended, flames added, depth tested but not written. One quad of zeros
+  // draws nothing but still needs its variants.
+  glDepthFunc(GL_LESS);
+  particle_.use();
+  setMat4(particle_, "uViewProjection", identity);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  const std::vector<float> zeros(4 * kFloatsPerParticleVertex, 0.0f);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(zeros.size() * sizeof(float)), zeros.data());
+  glEnable(GL_BLEND);
+  for (GLenum dst : {GL_ONE_MINUS_SRC_ALPHA, GL_ONE}) {
+    glBlendFunc(GL_SRC_ALPHA, dst);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  // The shadow pass: depth only, pushed back, then the cached map's copy.
+  glBindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  shadow_.use();
+  setMat4(shadow_, "uViewProjection", identity);
+  setMat4(shadow_, "uModel", identity);
+  warmTriangle_.draw();
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  copyDepth(staticFbo_, shadowFbo_, {0, 0, 4, 4});
+  staticValid_ = false;
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void SceneRenderer::collect(Engine& engine, float alpha, const glm::mat4& viewProjection, glm::vec3 eye, int mask) {
   opaque_.clear();
   blended_.clear();
@@ -267,8 +372,8 @@ void SceneRenderer::collect(Engine& engine, float alpha, const glm::mat4& viewPr
       const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->center(), 1));
       const float radius = mesh->radius() * maxScale(model);
       const bool shadows = r->castShadows && res.mat->castShadows && res.mat->blend == BlendMode::Opaque;
-      DrawItem item{mesh,    res.mat, res.texture, model, r->color, glm::length(centre - eye), shadows,
-                    moving, lightsReaching(centre, radius), &res};
+      DrawItem item{mesh,   res.mat, res.texture, model, r->color, glm::length(centre - eye), shadows,
+                    moving, lightsReaching(centre, radius), &res, centre, radius};
       // Shadow casters just outside the view can still throw shadows into it.
       const bool visible = frustum.intersectsSphere(centre, radius);
       if (!visible) {
@@ -314,6 +419,9 @@ void SceneRenderer::collectLights(Engine& engine, glm::vec3 eye) {
   }
   std::sort(lights_.begin(), lights_.end(), [](const LightItem& a, const LightItem& b) { return a.distance < b.distance; });
   if (lights_.size() > size_t(shaders::kMaxLights)) lights_.resize(shaders::kMaxLights);
+  spotLights_ = 0;
+  for (size_t i = 0; i < lights_.size(); ++i)
+    if (lights_[i].spot.w > -1.5f) spotLights_ |= uint8_t(1u << i);
 }
 
 void SceneRenderer::drawCaster(const DrawItem& d, bool& culling) {
@@ -433,8 +541,30 @@ void SceneRenderer::setFrameUniforms(GlProgram& p, const glm::mat4& viewProjecti
   glUniform1i(p.uniform("uShadowMap"), 1);
 }
 
+GlProgram& SceneRenderer::programFor(const DrawItem& d, int& lightSlots) {
+  // A fully emissive surface shows its base colour whatever lights it; the rest take the
+  // smallest variant with every light that reaches them. Without lights and outside the shadow
+  // box the program skips the shadow map too: the same picture for fewer instructions a pixel.
+  const bool emissive = d.material->emissive >= 1.0f;
+  constexpr int kMostLights = shaders::kLightVariants[std::size(shaders::kLightVariants) - 1];
+  const int cap = d.material->blend == BlendMode::Opaque ? kMostLights : shaders::kMaxBlendedLights;
+  const int count = emissive ? 0 : std::min(std::popcount(d.lights), cap);
+  const bool shadowed = !emissive && shadowOn_ && d.material->receiveShadows && d.inShadowBox;
+  if (count == 0 && !shadowed) {
+    lightSlots = 0;
+    return unshadowed_;
+  }
+  size_t v = 0;
+  while (shaders::kLightVariants[v] < count) ++v;
+  lightSlots = shaders::kLightVariants[v];
+  return (d.lights & spotLights_) ? litSpots_[v] : lit_[v];
+}
+
 void SceneRenderer::drawSurfaces(bool blended, const glm::mat4& viewProjection, glm::vec3 eye) {
   for (GlProgram& p : lit_) setFrameUniforms(p, viewProjection, eye);
+  if (spotLights_)
+    for (GlProgram& p : litSpots_) setFrameUniforms(p, viewProjection, eye);
+  setFrameUniforms(unshadowed_, viewProjection, eye);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   GlProgram* program = nullptr;
@@ -443,15 +573,13 @@ void SceneRenderer::drawSurfaces(bool blended, const glm::mat4& viewProjection, 
   int lightSlots = 0;
   for (const DrawItem& d : blended ? blended_ : opaque_) {
     if (d.distance < 0) continue;  // shadow only
-    // The smallest program variant that takes every light reaching this draw.
-    const int count = std::popcount(d.lights);
-    size_t v = 0;
-    while (shaders::kLightVariants[v] < count) ++v;
-    if (program != &lit_[v]) {
-      program = &lit_[v];
+    int slots = 0;
+    GlProgram& wanted = programFor(d, slots);
+    if (program != &wanted) {
+      program = &wanted;
       program->use();
       current = nullptr;  // uniforms belong to the program: send the material again
-      lightSlots = shaders::kLightVariants[v];
+      lightSlots = slots;
     }
     GlProgram& lit = *program;
     if (d.material != current) {
@@ -474,19 +602,22 @@ void SceneRenderer::drawSurfaces(bool blended, const glm::mat4& viewProjection, 
       else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     if (lightSlots > 0) {
+      const GLint position = lit.uniform("uLightPosition"), color = lit.uniform("uLightColor");
+      const GLint spot = lit.uniform("uLightSpot");  // -1 in the point-light variants
       int slot = 0;
       for (size_t i = 0; i < lights_.size(); ++i) {
         if (!(d.lights >> i & 1)) continue;
-        glUniform4fv(lit.uniform("uLightPosition") + slot, 1, glm::value_ptr(lights_[i].position));
-        glUniform4fv(lit.uniform("uLightColor") + slot, 1, glm::value_ptr(lights_[i].color));
-        glUniform4fv(lit.uniform("uLightSpot") + slot, 1, glm::value_ptr(lights_[i].spot));
+        if (slot == lightSlots) break;  // more reach it than the variant takes: the first ones win
+        glUniform4fv(position + slot, 1, glm::value_ptr(lights_[i].position));
+        glUniform4fv(color + slot, 1, glm::value_ptr(lights_[i].color));
+        if (spot >= 0) glUniform4fv(spot + slot, 1, glm::value_ptr(lights_[i].spot));
         ++slot;
       }
       const glm::vec4 off{0, 0, 0, 1}, far{0, -1e6f, 0, 1}, point{0, 0, 1, -2};
       for (; slot < lightSlots; ++slot) {  // unused slots: black, far away
-        glUniform4fv(lit.uniform("uLightPosition") + slot, 1, glm::value_ptr(far));
-        glUniform4fv(lit.uniform("uLightColor") + slot, 1, glm::value_ptr(off));
-        glUniform4fv(lit.uniform("uLightSpot") + slot, 1, glm::value_ptr(point));
+        glUniform4fv(position + slot, 1, glm::value_ptr(far));
+        glUniform4fv(color + slot, 1, glm::value_ptr(off));
+        if (spot >= 0) glUniform4fv(spot + slot, 1, glm::value_ptr(point));
       }
     }
     if (d.texture != bound) {
@@ -589,6 +720,9 @@ void SceneRenderer::render(Engine& engine, float alpha, unsigned framebuffer, gl
     const glm::mat4 lightProjection = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - half, c.z + half);
     const glm::mat4 lightViewProjection = lightProjection * lightView;
     shadowPass(lightViewProjection, settings.shadowMapSize / (2 * r));
+    const Frustum box(lightViewProjection);
+    for (auto* list : {&opaque_, &blended_})
+      for (DrawItem& d : *list) d.inShadowBox = box.intersectsSphere(d.centre, d.radius);
     const glm::mat4 toTexture = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
     shadowMatrix_ = toTexture * lightViewProjection;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -604,7 +738,24 @@ void SceneRenderer::render(Engine& engine, float alpha, unsigned framebuffer, gl
   // The world is left-handed (x right, y up, z forward), so triangles whose cross(b - a, c - a)
   // points outward show clockwise on screen.
   glFrontFace(GL_CW);
+#ifdef GL_SAMPLES_PASSED
+  // Overdraw: how many samples a pixel the opaque pass shades. Last frame's count is read now,
+  // long finished, so the query never waits on the GPU.
+  if (settings.countShadedSamples) {
+    if (samplesQuery_ && queriedPixels_ > 0) {
+      GLuint64 samples = 0;
+      glGetQueryObjectui64v(samplesQuery_, GL_QUERY_RESULT, &samples);
+      stats_.shadedPerPixel = double(samples) / queriedPixels_;
+    }
+    if (!samplesQuery_) glGenQueries(1, &samplesQuery_);
+    glBeginQuery(GL_SAMPLES_PASSED, samplesQuery_);
+    queriedPixels_ = double(size.x) * size.y;
+  }
+#endif
   drawSurfaces(false, viewProjection, eye);
+#ifdef GL_SAMPLES_PASSED
+  if (settings.countShadedSamples) glEndQuery(GL_SAMPLES_PASSED);
+#endif
   drawSky(viewProjection, eye, *camera);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);

@@ -35,6 +35,10 @@ struct RenderStats {
   long shadowTriangles = 0;  ///< shadow pass
   int culled = 0;            ///< mesh renderers outside the view
   int particles = 0;
+  /// Opaque-pass samples that passed the depth test, per pixel of the target, in the frame
+  /// before this one (with SceneRenderSettings::countShadedSamples; else 0). 1 = no overdraw;
+  /// the sky covers what opaque surfaces leave.
+  double shadedPerPixel = 0;
 };
 
 struct SceneRenderSettings {
@@ -49,6 +53,8 @@ struct SceneRenderSettings {
   /// threads (the shadow map's pixels, not its triangles, are what it costs).
   bool cullClosedCasters = false;
   float fogReach = 0.9f;             ///< fraction of the camera's far clip where fog is near full
+  /// Count the opaque pass's shaded samples with an occlusion query (benchmarks; desktop GL only).
+  bool countShadedSamples = false;
   glm::vec3 zenith{0.16f, 0.32f, 0.68f};     ///< sky colour straight up (linear RGB)
   glm::vec3 groundColor{0.36f, 0.38f, 0.33f};  ///< colour below the horizon (linear RGB)
 };
@@ -59,6 +65,10 @@ class SceneRenderer {
   ~SceneRenderer();
   /// Compiles shaders and makes GPU objects; false with `error` on a driver problem.
   bool init(std::string& error);
+  /// Compiles the driver's shader variants for drawing into `framebuffer` (0 = window) by
+  /// drawing a few of its pixels in every state a frame uses; before the first scene, so no
+  /// load or frame waits for compiling. Leaves that corner of the target drawn over.
+  void prepare(unsigned framebuffer);
   /// Draws into `framebuffer` (0 = window) of `size` pixels.
   void render(Engine& engine, float alpha, unsigned framebuffer, glm::ivec2 size);
   const RenderStats& stats() const { return stats_; }
@@ -90,6 +100,9 @@ class SceneRenderer {
     bool moving;      // moved lately: drawn over the cached shadow map each frame
     uint8_t lights;   // bit i: lights_[i] reaches it
     const void* key;  // identifies the caster across frames
+    glm::vec3 centre; // world bounding sphere
+    float radius;
+    bool inShadowBox = false;  // may take the sun's shadow (set once the box is known)
   };
   struct LightItem {
     glm::vec4 position, color, spot;
@@ -107,6 +120,7 @@ class SceneRenderer {
   void drawSky(const glm::mat4& viewProjection, glm::vec3 eye, const Camera& camera);
   void setFrameUniforms(GlProgram& p, const glm::mat4& viewProjection, glm::vec3 eye);
   void drawSurfaces(bool blended, const glm::mat4& viewProjection, glm::vec3 eye);
+  GlProgram& programFor(const DrawItem& d, int& lightSlots);
   uint8_t lightsReaching(glm::vec3 centre, float radius) const;
   void drawParticles(const glm::mat4& view, const glm::mat4& viewProjection);
   void forgetSceneCaches(Engine& engine);
@@ -114,9 +128,14 @@ class SceneRenderer {
   MeshLibrary& meshes_;
   TextureLibrary& textures_;
   MaterialLibrary& materials_;
-  GlProgram lit_[std::size(shaders::kLightVariants)];  // by light count
+  GlProgram lit_[std::size(shaders::kLightVariants)];  // by light count, with the shadow map
+  GlProgram litSpots_[std::size(shaders::kLightVariants)];  // the same where a spot light is among them
+  GlProgram unshadowed_;  // no lights, no shadow map: far draws, emissive ones
   GlProgram shadow_, sky_, particle_;
   GlTexture white_;
+  GpuMesh warmTriangle_;
+  GLuint samplesQuery_ = 0;      // opaque-pass samples, read back a frame later
+  double queriedPixels_ = 0;     // pixels of the target that query counted over
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   GLuint staticFbo_ = 0, staticTexture_ = 0;  // still casters only, copied into the map above
   bool staticValid_ = false;
@@ -132,6 +151,7 @@ class SceneRenderer {
   std::unordered_map<std::string, std::unique_ptr<GlTexture>> gpuTextures_;
   std::vector<DrawItem> opaque_, blended_;
   std::vector<LightItem> lights_;
+  uint8_t spotLights_ = 0;  // bit i: lights_[i] is a spot
   std::vector<float> particleVertices_;
   MeshData scratch_;
   ParticleSimulator particles_;

@@ -11,14 +11,16 @@ layout(location = 3) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
+#if SHADOWS
 uniform mat4 uShadowMatrix;
+out vec4 vShadow;
+#endif
 uniform vec3 uCameraPosition;
 uniform float uFogDensity;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
-out vec4 vShadow;
 out float vFog;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
@@ -30,7 +32,9 @@ void main() {
   vNormal = uNormalMatrix * aNormal;
   vColor = aColor;
   vUv = aUv;
+#if SHADOWS
   vShadow = uShadowMatrix * world;
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
@@ -40,14 +44,18 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
+#if SHADOWS
 in vec4 vShadow;
+#endif
 in float vFog;
 out vec4 fragColor;
 uniform vec4 uTint;
 uniform sampler2D uTexture;
 uniform float uUvScale;
+#if SHADOWS
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowOn;
+#endif
 uniform vec3 uSunDirection;   // towards the sun
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -62,16 +70,22 @@ uniform float uEmissive;
 #if LIGHT_COUNT > 0
 uniform vec4 uLightPosition[LIGHT_COUNT];   // xyz, w = range (m)
 uniform vec4 uLightColor[LIGHT_COUNT];      // rgb * intensity (black = unused slot)
+#if SPOTS
 uniform vec4 uLightSpot[LIGHT_COUNT];       // xyz direction, w = cos of the half angle (-2 for point lights)
+#endif
 #endif
 
 float sunVisibility() {
+#if SHADOWS
   vec3 p = vShadow.xyz / vShadow.w;
   // One tap: the depth texture's linear filter already blends a 2x2 comparison. Outside the
   // shadow box counts as lit, chosen without branching (branches cost both sides in software).
   vec3 inside = step(vec3(0.0), p) * step(p, vec3(1.0));
   float covered = inside.x * inside.y * inside.z * uShadowOn;
   return mix(1.0, texture(uShadowMap, clamp(p, 0.0, 1.0)), covered);
+#else
+  return 1.0;  // a draw wholly outside the shadow box, or one that takes no shadows
+#endif
 }
 
 // pow(x, n) costs an exp2 and a log2 per pixel; this rational curve (Schlick) looks the same.
@@ -93,12 +107,17 @@ void main() {
 #if LIGHT_COUNT > 0
   for (int i = 0; i < LIGHT_COUNT; ++i) {
     vec3 d = uLightPosition[i].xyz - vWorld;
-    float dist = length(d);
-    vec3 l = d / max(dist, 0.0001);
-    float reach = clamp(1.0 - dist / uLightPosition[i].w, 0.0, 1.0);
-    float cone = 1.0;
-    if (uLightSpot[i].w > -1.5) cone = smoothstep(uLightSpot[i].w, uLightSpot[i].w + 0.05, dot(-l, uLightSpot[i].xyz));
-    diffuse += uLightColor[i].rgb * (max(dot(n, l), 0.0) * reach * reach * cone);
+    float d2 = max(dot(d, d), 1e-8);
+    float inverse = inversesqrt(d2);
+    vec3 l = d * inverse;
+    float reach = clamp(1.0 - d2 * inverse / uLightPosition[i].w, 0.0, 1.0);
+    float falloff = reach * reach;
+#if SPOTS
+    // No branch for point lights among spots: their cosine of -2 puts every direction inside
+    // the cone (smoothstep gives exactly 1), and a branch costs both of its sides in software.
+    falloff *= smoothstep(uLightSpot[i].w, uLightSpot[i].w + 0.05, dot(-l, uLightSpot[i].xyz));
+#endif
+    diffuse += uLightColor[i].rgb * (max(dot(n, l), 0.0) * falloff);
   }
 #endif
   // A soft shoulder instead of a hard clip keeps bright sunlit faces from washing out.

@@ -19,9 +19,14 @@ extern const char* const particleFragment;
 extern const char* const uiVertex;
 extern const char* const uiFragment;
 
-/// Most point/spot lights one draw takes (nearest to the camera win).
+/// Most point/spot lights a frame takes (nearest to the camera win).
 inline constexpr int kMaxLights = 8;
-/// Lit program variants by the lights they take (a draw uses the smallest that fits).
-inline constexpr int kLightVariants[] = {0, 1, 2, 4, 8};
+/// Lit program variants by the lights they take (a draw uses the smallest that fits). An
+/// eight-light variant took a software driver 0.35 s to compile per blend state, at every cold
+/// start, for draws that hardly occur: a draw takes the first four that reach it instead.
+inline constexpr int kLightVariants[] = {0, 1, 2, 4};
+/// Most lights a blended draw (glass, skid marks) takes: small surfaces, and one variant fewer
+/// to compile.
+inline constexpr int kMaxBlendedLights = 2;
 
 }  // namespace sky::shaders

@@ -33,9 +33,9 @@ FrameStats summarizeFrames(const std::vector<double>& frameMs) {
 std::string benchLine(const FrameStats& s) {
   return fmt::format(
       "bench: frames {}, median ms {:.2f}, p99 ms {:.2f}, fps {:.1f}, peak MB {:.1f}, draws {:.0f}, triangles {:.0f}, "
-      "shadow triangles {:.0f}, scale {}%",
+      "shadow triangles {:.0f}, scale {}%, first frame ms {:.0f}, shaded per pixel {:.2f}",
       s.frames, s.medianMs, s.p99Ms, s.fps, s.peakMegabytes, s.drawsPerFrame, s.trianglesPerFrame,
-      s.shadowTrianglesPerFrame, s.scalePercent);
+      s.shadowTrianglesPerFrame, s.scalePercent, s.firstFrameMs, s.shadedPerPixel);
 }
 
 double peakResidentMegabytes() {

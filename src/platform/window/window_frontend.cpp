@@ -43,11 +43,21 @@ class WindowFrontend final : public Frontend {
     }
     scale_.setMode(mode);
     waitForGpu_ = o.benchFrames > 0 || window_->driver() == "offscreen";
-    if (benchFrames_ > 0) frameMs_.reserve(size_t(benchFrames_));
+    if (benchFrames_ > 0) {
+      frameMs_.reserve(size_t(benchFrames_));
+      // Counting samples makes a software driver compile counting variants of every program,
+      // so only a run that asks for it pays for that.
+      renderer_->sceneSettings().countShadedSamples = o.benchOverdraw;
+    }
     fixedSize_ = !o.size.empty() || o.benchFrames > 0 || !o.script.empty();
   }
 
   ~WindowFrontend() override = default;
+
+  void sceneLoadStarting() override {
+    loadStarted_ = Clock::now();
+    timingLoad_ = true;
+  }
 
   void attach(Engine& engine) {
     engine.setRenderer(renderer_.get());
@@ -57,7 +67,9 @@ class WindowFrontend final : public Frontend {
     renderScaleOption_ = storedRenderScale(engine);
     if (!scalePinned_) scale_.setMode(renderScaleOption_);
     renderer_->setRenderScale(scale_.percent() / 100.0f);
+    renderer_->setScaleFixed(scale_.mode() != RenderScaleController::kAuto);
     syncSize(engine);
+    renderer_->prepare();
   }
 
   bool pumpEvents(Engine& engine) override {
@@ -106,7 +118,16 @@ class WindowFrontend final : public Frontend {
     // queue up inside the driver (memory grows and the timings say nothing).
     if (waitForGpu_) glFinish();
     const auto now = Clock::now();
-    if (presented_ == 0) spdlog::info("first frame drawn ({} driver)", window_->driver());
+    if (presented_ == 0) {
+      if (timingLoad_) firstFrameMs_ = std::chrono::duration<double, std::milli>(now - loadStarted_).count();
+      spdlog::info("first frame drawn ({} driver) {:.0f} ms after the scene began loading", window_->driver(),
+                   firstFrameMs_);
+    }
+    // The first frames after a load, and any stall, are where late shader compiles show.
+    if (presented_ > 0) {
+      const double took = std::chrono::duration<double, std::milli>(now - lastPresent_).count();
+      if (presented_ < 4 || took > 100) spdlog::debug("frame {} took {:.1f} ms", presented_, took);
+    }
     if (presented_ > 0) {
       const double ms = std::chrono::duration<double, std::milli>(now - lastPresent_).count();
       if (benchFrames_ > 0) {
@@ -115,6 +136,7 @@ class WindowFrontend final : public Frontend {
         draws_ += r.drawCalls;
         triangles_ += r.triangles;
         shadowTriangles_ += r.shadowTriangles;
+        if (r.shadedPerPixel > 0) shaded_ += r.shadedPerPixel, ++shadedFrames_;
       }
       if (timeWork && scale_.addFrame(std::chrono::duration<double, std::milli>(worked - lastPresent_).count())) {
         renderer_->setRenderScale(scale_.percent() / 100.0f);
@@ -160,6 +182,7 @@ class WindowFrontend final : public Frontend {
     renderScaleOption_ = scale;
     scale_.setMode(scale);
     renderer_->setRenderScale(scale_.percent() / 100.0f);
+    renderer_->setScaleFixed(scale_.mode() != RenderScaleController::kAuto);
   }
 
   void windowEvent(Engine& engine, const SDL_WindowEvent& w) {
@@ -190,6 +213,8 @@ class WindowFrontend final : public Frontend {
       s.shadowTrianglesPerFrame = double(shadowTriangles_) / s.frames;
     }
     s.scalePercent = int(renderer_->renderScale() * 100 + 0.5f);
+    s.firstFrameMs = firstFrameMs_;
+    s.shadedPerPixel = shadedFrames_ ? shaded_ / shadedFrames_ : 0;
     std::fflush(stderr);
     std::printf("%s\n", benchLine(s).c_str());
     std::fflush(stdout);
@@ -208,7 +233,11 @@ class WindowFrontend final : public Frontend {
   bool started_ = false, waitForGpu_ = false;
   RenderScaleController scale_;
   long long draws_ = 0, triangles_ = 0, shadowTriangles_ = 0;  // summed over the benchmark's timed frames
-  Clock::time_point last_, lastPresent_;
+  Clock::time_point last_, lastPresent_, loadStarted_;
+  bool timingLoad_ = false;
+  double firstFrameMs_ = 0;  // load start to the first frame shown (ms)
+  double shaded_ = 0;        // opaque samples per pixel, summed over the frames that counted them
+  long shadedFrames_ = 0;
   std::vector<double> frameMs_;
   Rgba8Image shot_;
 };
