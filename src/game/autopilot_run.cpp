@@ -64,7 +64,7 @@ class Run {
         flight_ = 0.0f;
         rider_.releaseAll();
         Autopilot::feed(engine_.input(), RiderKeys{}, held_);
-        if (sky::GameObject* yes = offer->findChild("Yes")) sky::uiClick(*yes);
+        if (sky::GameObject* yes = offer->findChild("Yes")) press(*yes);
       }
       if (time.unscaledTime - offerSince_ > options_.offerPatienceSeconds) end(false);
       return;
@@ -81,7 +81,7 @@ class Run {
     if (auto* help = engine_.findObjectOfType<RecoveryOffer>(); help && help->offered()) {
       rider_.releaseAll();
       Autopilot::feed(engine_.input(), RiderKeys{}, held_);
-      if (sky::GameObject* b = help->button.get()) sky::uiClick(*b);
+      if (sky::GameObject* b = help->button.get()) press(*b);
       return;
     }
     Autopilot::feed(engine_.input(), rider_.update(*bike, time.deltaTime), held_);
@@ -113,6 +113,12 @@ class Run {
   }
 
  private:
+  // A press on screen as a player makes it, told to a recording so that playback makes it too.
+  void press(sky::GameObject& button) {
+    engine_.input().noteUiEvent(sky::InputEvent::of(sky::InputEvent::Kind::UiClick, button.path()));
+    sky::uiClick(button);
+  }
+
   void end(bool finished) {
     ended_ = true;
     report_.finished = finished;

@@ -333,10 +333,13 @@ void Engine::switchScene() {
 void Engine::frame(float realSeconds) {
   time_.inFrame = true;
   advanceClocks(realSeconds);
-  input_.updateAxes(time_.unscaledDeltaTime);
   audio_->tick(time_.unscaledDeltaTime);
   for (Scene* s : {persistent_.get(), scene_.get()})
     for (auto& sys : s->systems_) sys->beginFrame();
+  // After the systems: a key a system presses (an on-screen control, the autopilot) moves its
+  // axis in the same frame, as a key fed before the frame does; so a recorded ride, whose keys
+  // are all fed before the frame, plays back the same.
+  input_.updateAxes(time_.unscaledDeltaTime);
 
   runStarts();
   while (accumulator_ >= time_.fixedDeltaTime) {

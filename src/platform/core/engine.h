@@ -6,7 +6,7 @@
 //
 // One frame, in order (Engine::frame):
 //   1. clocks: real time capped at Time::maximumDeltaTime, scaled by Time::timeScale;
-//      axes move, the sound device advances, scene systems' beginFrame (UI pointer events)
+//      the sound device advances, scene systems' beginFrame (UI pointer events), axes move
 //   2. physics steps due: each runs pending Starts, every FixedUpdate, the scene
 //      systems' physicsStep, then their afterPhysicsStep (trigger/collision events)
 //   3. pending Starts, then every Update

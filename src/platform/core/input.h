@@ -163,6 +163,9 @@ class Input {
   std::function<void(const InputEvent&)> observer;
   /// Feeds one recorded event (the Input kinds; others are ignored here).
   void apply(const InputEvent& e);
+  /// Tells a recording of a UI press, release or click made in code rather than by a pointer
+  /// or a key (a rider taking an on-screen offer), so playback makes it too.
+  void noteUiEvent(const InputEvent& e) { notify(e); }
   /// While set, device and script feeds are dropped and only apply() feeds (playback).
   void setPlaybackOnly(bool on) { playbackOnly_ = on; }
 
