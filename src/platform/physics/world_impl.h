@@ -14,6 +14,7 @@
 
 namespace sky {
 class Collider;
+class GameObject;
 class Transform;
 class PhysicsWorld;
 class Rigidbody;
@@ -46,6 +47,8 @@ bool finite(glm::quat q);
 // World pose of a transform in one walk up its parents (the transform's own getters build a
 // matrix per level). Every pose the world compares goes through this, so equal means unmoved.
 void worldPose(const Transform& t, glm::vec3& pos, glm::quat& rot);
+// Pose of `g` in the frame of `frame` (rotation and translation; scale stays in the shapes).
+void relativePose(const GameObject& g, const GameObject& frame, glm::vec3& pos, glm::quat& rot);
 
 struct BodyProxy;
 

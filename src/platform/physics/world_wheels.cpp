@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <glm/gtc/constants.hpp>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_world.h"
@@ -25,8 +24,6 @@ namespace {
 /// Contacts whose normal leans further from the suspension axis than this (cos) come from
 /// walls beside the wheel; the wheel then looks straight down instead.
 constexpr float kMinGroundNormalUp = 0.2f;
-// Most a ground contact may push the wheel past full compression, in radii (see findGround).
-constexpr float kMostOvertravel = 0.5f;
 
 bool wheelMayHit(const btCollisionObject* o, const btCollisionObject* self) {
   return o && o != self && o->hasContactResponse() && (o->getUserIndex2() == 0 || o->getUserIndex2() != self->getUserIndex2());
@@ -252,7 +249,7 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
     float facing = glm::dot(n, up);
     if (exact && facing >= kMinGroundNormalUp) {
       glm::vec3 p = gl(hit.point);
-      float t = (glm::dot(mount - p, n) - radius) / facing;  // centre travel where the sphere meets the plane
+      float t = wheel_model::restingTravel(mount, p, n, facing, radius);
       glm::vec3 centre = mount - up * t;
       glm::vec3 along = forward - n * glm::dot(forward, n);
       bool dropped = !lastContact || glm::dot(*lastContact - p, n) > 0.01f;
@@ -289,14 +286,9 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
   glm::vec3 n = glm::normalize(gl(sweep.m_hitNormalWorld));
   if (glm::dot(n, up) < 0) n = -n;
   const float travel = sweep.m_closestHitFraction * reach - lift;
-  // A contact off to the side of the tyre that would push the wheel more than half its radius
-  // past full compression is a rail's top edge or a wall's corner beside it, not ground under
-  // it: the wheel cannot have got up there in one step. The body's collider meets it instead,
-  // and the plane under the centre, if any, stays the ground. (Ground under the tyre is kept
-  // however far it pushes: a bike set down too low climbs out on its springs.)
-  const glm::vec3 offCentre = gl(sweep.m_hitPointWorld) - mount;
-  const glm::vec3 aside = offCentre - up * glm::dot(offCentre, up);
-  const bool obstacle = travel < -kMostOvertravel * radius && glm::dot(aside, aside) > 0.25f * radius * radius;
+  // A rail's top edge or a wall's corner beside the tyre is not ground: the plane under the
+  // centre, if any, stays the ground.
+  const bool obstacle = wheel_model::obstacleBeside(travel, gl(sweep.m_hitPointWorld) - mount, up, radius);
   if (glm::dot(n, up) < kMinGroundNormalUp || obstacle) {
     if (!haveUnderCentre) return false;
     out = underCentre;
@@ -306,6 +298,9 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
   return true;
 }
 
+// One wheel's step, in stages: find ground, suspension, slip, friction (sideways, then the spin
+// that sets the rolling force, then static grip and the friction ellipse), spin. The maths of
+// each stage is in wheel_model; this strings them together with what the world knows.
 void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   bool bad = false;
   float motor = sanitise(w.motorTorque, bad);
@@ -336,7 +331,7 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
     w.travel_ = travelMax;
     spin.load = 0;
     w.omega_ = wheel_model::integrateSpin(spin).omega;
-    w.spinAngle_ = std::fmod(w.spinAngle_ + w.omega_ * dt, glm::two_pi<float>());
+    w.spinAngle_ = wheel_model::advanceSpinAngle(w.spinAngle_, w.omega_, dt);
   };
 
   Rigidbody* r = w.body_;
@@ -344,27 +339,14 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   if (!b || !b->rb) return airborne();
   btRigidBody& rb = *b->rb;
 
-  // Wheel frame from the body's pose this step (it may have been moved since the transforms).
-  glm::vec3 relPos(0.0f);
-  glm::quat relRot(1, 0, 0, 0);
-  const GameObject& self = r->gameObject();
-  const GameObject& g = w.gameObject();
-  if (g.parent() == &self) {
-    relPos = g.transform().localPosition() * self.transform().lossyScale();
-    relRot = g.transform().localRotation();
-  } else if (&g != &self) {
-    glm::vec3 sp, gp;
-    glm::quat sr, gr;
-    worldPose(self.transform(), sp, sr);
-    worldPose(g.transform(), gp, gr);
-    glm::quat inv = glm::inverse(sr);
-    relPos = inv * (gp - sp);
-    relRot = inv * gr;
-  }
+  // Find ground, from the wheel frame of the body's pose this step (it may have been moved
+  // since the transforms).
+  glm::vec3 relPos;
+  glm::quat relRot;
+  relativePose(w.gameObject(), r->gameObject(), relPos, relRot);
   glm::quat wheelRot = r->rotation_ * relRot;
   glm::vec3 up = wheelRot * glm::vec3(0, 1, 0);
   glm::vec3 mount = r->position_ + r->rotation_ * relPos + wheelRot * w.center;
-
   glm::vec3 fwd0 = wheelRot * (glm::angleAxis(glm::radians(steer), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1));
   // Which way the wheel is heading decides which side its ground probe looks (both when slow).
   glm::vec3 mountVelocity = gl(rb.getVelocityInLocalPoint(bt(mount) - rb.getCenterOfMassPosition()));
@@ -375,9 +357,7 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   if (!findGround(rb, mount, up, fwd0, radius, travelMax, heading, w.grounded_ ? &lastContact : nullptr, found))
     return airborne();
   const glm::vec3 point = found.point, normal = found.normal;
-  const float travel = found.travel;
   const btCollisionObject* ground = found.object;
-  const float compression = travelMax - travel;  // above travelMax: pushed past full compression
 
   // Contact velocity relative to the ground's material.
   btVector3 com = rb.getCenterOfMassPosition();
@@ -386,34 +366,27 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   const btRigidBody* groundBody = btRigidBody::upcast(ground);
   if (groundBody) v -= gl(groundBody->getVelocityInLocalPoint(contact - groundBody->getCenterOfMassPosition()));
   const bool dynamic = !r->isKinematic && rb.getInvMass() > 0;
+  const float share = 1.0f / static_cast<float>(std::max(1, b->groundedWheels));
 
-  // Suspension: spring from the target point plus damper, never pulling. The damper is held
-  // to what would stop the compression in one step, so a light body cannot be flung.
-  const JointSpring& s = w.suspensionSpring;
-  float compressionSpeed = -glm::dot(v, up);
-  float springForce = s.spring * (compression - std::clamp(s.targetPosition, 0.0f, 1.0f) * travelMax);
-  float damperForce = s.damper * compressionSpeed;
-  float share = 1.0f / static_cast<float>(std::max(1, b->groundedWheels));
-  float upMass = dynamic ? effectiveMass(rb, contact, bt(up)) * share : 0.0f;
-  if (dynamic) damperForce = std::clamp(damperForce, -upMass * std::fabs(compressionSpeed) / dt, upMass * std::fabs(compressionSpeed) / dt);
-  float load = std::max(0.0f, springForce + damperForce);
+  // Suspension.
+  wheel_model::SuspensionInput susp;
+  susp.spring = w.suspensionSpring.spring;
+  susp.damper = w.suspensionSpring.damper;
+  susp.targetPosition = w.suspensionSpring.targetPosition;
+  susp.travelMax = travelMax;
+  susp.compression = travelMax - found.travel;
+  susp.compressionSpeed = -glm::dot(v, up);
+  susp.capDamper = dynamic;
+  susp.upMass = dynamic ? effectiveMass(rb, contact, bt(up)) * share : 0.0f;
+  susp.dt = dt;
+  const float load = wheel_model::suspensionLoad(susp);
 
-  // Contact frame: rolling direction is the steered wheel forward laid on the ground.
-  glm::vec3 fwd = fwd0 - normal * glm::dot(fwd0, normal);
-  if (glm::dot(fwd, fwd) < 1e-8f) fwd = wheelRot * glm::vec3(0, -1, 0);  // wheel on its face: any tangent
-  fwd = glm::normalize(fwd);
-  glm::vec3 side = glm::normalize(glm::cross(normal, fwd));
-  float vLong = glm::dot(v, fwd);
-  float vLat = glm::dot(v, side);
+  // Slip, in the contact frame: the steered wheel forward laid on the ground.
+  const wheel_model::ContactSlip slip = wheel_model::contactSlip(fwd0, normal, wheelRot * glm::vec3(0, -1, 0), v);
+  const glm::vec3 fwd = slip.forward, side = slip.sideways;
 
-  // Sideways grip from the slip angle; rolling grip from the spin model.
-  float sideSlip = wheel_model::sidewaysSlip(vLat, vLong);
-  float sideMax = wheel_model::peakForce(w.sidewaysFriction, load);
-  float fwdMax = wheel_model::peakForce(w.forwardFriction, load);
-  float latDyn = -w.sidewaysFriction.evaluate(sideSlip) * std::max(w.sidewaysFriction.stiffness, 0.0f) * load;
-
-  // What would stop the contact's sliding in this step, gravity and queued forces included,
-  // shared among the body's grounded wheels.
+  // Friction. What would stop the contact's sliding in this step, gravity and queued forces
+  // included, shared among the body's grounded wheels, limits both directions.
   glm::vec3 vPred(0.0f);
   float sideMass = 0, fwdMass = 0;
   if (dynamic) {
@@ -421,62 +394,35 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
     sideMass = effectiveMass(rb, contact, bt(side));
     fwdMass = effectiveMass(rb, contact, bt(fwd));
   }
-  float latStop = -glm::dot(vPred, side) * sideMass / dt * share;
-  float longStop = -glm::dot(vPred, fwd) * fwdMass / dt * share;
-  if (latDyn * latStop > 0 && std::fabs(latDyn) > std::fabs(latStop)) latDyn = latStop;  // no overshoot
-
-  float latShare = sideMax > 0 ? std::clamp(latDyn / sideMax, -1.0f, 1.0f) : 0.0f;
-  spin.vLong = vLong;
+  wheel_model::GripInput grip;
+  grip.sideMax = wheel_model::peakForce(w.sidewaysFriction, load);
+  grip.fwdMax = wheel_model::peakForce(w.forwardFriction, load);
+  grip.lateralStop = -glm::dot(vPred, side) * sideMass / dt * share;
+  grip.rollingStop = -glm::dot(vPred, fwd) * fwdMass / dt * share;
+  grip.lateral = wheel_model::lateralForce(w.sidewaysFriction, slip.sidewaysSlip, load, grip.lateralStop);
+  // Spin: the sideways force takes its share of the grip first; the rolling force is what the
+  // spin model leaves on the ground.
+  spin.vLong = slip.vLong;
   spin.load = load;
-  spin.maxForce = fwdMax * std::sqrt(std::max(0.0f, 1 - latShare * latShare));
-  wheel_model::SpinResult res = wheel_model::integrateSpin(spin);
-  float longDyn = res.force;
-  if (motor == 0 && longDyn * longStop > 0 && std::fabs(longDyn) > std::fabs(longStop)) longDyn = longStop;
-  if (motor == 0 && brake > 0 && longDyn * vLong > 0) longDyn = 0;  // a brake never pushes the bike on
+  spin.maxForce = wheel_model::rollingBudget(grip.fwdMax, grip.lateral, grip.sideMax);
+  const wheel_model::SpinResult res = wheel_model::integrateSpin(spin);
+  grip.rolling = wheel_model::rollingForce(res.force, grip.rollingStop, motor, brake, slip.vLong);
+  grip.sideMass = sideMass;
+  grip.fwdMass = fwdMass;
+  grip.share = share;
+  grip.dt = dt;
+  grip.vLong = slip.vLong;
+  grip.vLat = slip.vLat;
+  grip.locked = res.locked;
+  grip.brakeTorque = brake;
+  grip.radius = radius;
+  grip.mayAnchor = dynamic && (!groundBody || groundBody->isStaticObject());
+  grip.point = point;
+  grip.forward = fwd;
+  grip.sideways = side;
+  const wheel_model::TyreForces tyre = wheel_model::tyreForces(grip, w.anchored_, w.anchor_);
 
-  // Near standstill the tyre holds like static friction: it cancels the predicted sliding and
-  // pulls the contact back to where it stopped (an anchor on the ground), up to its grip; along
-  // the rolling direction only while the brake holds the wheel. Without the anchor a slope would
-  // balance against a small steady slide (creep).
-  float speed = std::sqrt(vLong * vLong + vLat * vLat);
-  float moving = std::clamp(speed / wheel_model::kStaticSpeed, 0.0f, 1.0f);
-  float latStatic = std::clamp(latStop, -sideMax, sideMax);
-  float longStatic = longDyn;
-  bool staticGround = !groundBody || groundBody->isStaticObject();
-  if (moving < 1 && dynamic && staticGround) {
-    if (!w.anchored_) w.anchor_ = point;
-    w.anchored_ = true;
-    glm::vec3 drift = point - w.anchor_;
-    float pull = 0.2f * share / (dt * dt);  // spring to the anchor, per kg of effective mass (1/s²)
-    latStatic = std::clamp(latStop - pull * sideMass * glm::dot(drift, side), -sideMax, sideMax);
-    float hold = res.locked ? std::min(fwdMax, brake / radius) : 0.0f;
-    if (res.locked) longStatic = std::clamp(longStop - pull * fwdMass * glm::dot(drift, fwd), -hold, hold);
-    // Grip exceeded: the anchor slides along so the pull never exceeds the grip.
-    float keepSide = sideMass > 0 ? sideMax / (pull * sideMass) : 0.0f;
-    float keepFwd = res.locked && fwdMass > 0 ? hold / (pull * fwdMass) : 0.0f;
-    float ds = std::clamp(glm::dot(drift, side), -keepSide, keepSide);
-    float df = std::clamp(glm::dot(drift, fwd), -keepFwd, keepFwd);
-    w.anchor_ = point - side * ds - fwd * df;
-  } else {
-    w.anchored_ = false;
-    if (res.locked) {
-      float hold = std::min(fwdMax, brake / radius);
-      longStatic = std::clamp(longStop, -hold, hold);
-    }
-  }
-  float lat = latStatic + (latDyn - latStatic) * moving;
-  float lon = longStatic + (longDyn - longStatic) * moving;
-  // Friction ellipse: both directions share one grip budget.
-  float u = fwdMax > 0 ? lon / fwdMax : 0.0f;
-  float q = sideMax > 0 ? lat / sideMax : 0.0f;
-  float used = u * u + q * q;
-  if (used > 1) {
-    float k = 1.0f / std::sqrt(used);
-    lon *= k;
-    lat *= k;
-  }
-
-  glm::vec3 force = up * load + fwd * lon + side * lat;
+  glm::vec3 force = up * load + fwd * tyre.rolling + side * tyre.lateral;
   if (dynamic && finite(force)) {
     btVector3 at = bt(point + up * w.forceAppPointDistance) - com;
     rb.applyForce(bt(force), at);
@@ -487,17 +433,17 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   }
 
   w.omega_ = res.omega;
-  w.spinAngle_ = std::fmod(w.spinAngle_ + w.omega_ * dt, glm::two_pi<float>());
+  w.spinAngle_ = wheel_model::advanceSpinAngle(w.spinAngle_, w.omega_, dt);
   w.grounded_ = true;
-  w.compression_ = compression;
-  w.travel_ = travel;
+  w.compression_ = susp.compression;
+  w.travel_ = found.travel;
   w.hit_.point = point;
   w.hit_.normal = normal;
   w.hit_.forwardDir = fwd;
   w.hit_.sidewaysDir = side;
   w.hit_.force = load;
-  w.hit_.forwardSlip = wheel_model::forwardSlip(w.omega_ * radius, vLong);
-  w.hit_.sidewaysSlip = sideSlip;
+  w.hit_.forwardSlip = wheel_model::forwardSlip(w.omega_ * radius, slip.vLong);
+  w.hit_.sidewaysSlip = slip.sidewaysSlip;
   w.hit_.collider = colliderOf(ground, -1);
   ++b->groundedNow;
 }
