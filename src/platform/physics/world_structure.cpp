@@ -39,6 +39,12 @@ bool validMesh(const MeshCollider& m, const CollisionMesh& d, std::string& why) 
 
 }  // namespace
 
+void WorldImpl::bumpShapeGeneration() {
+  // One count for every world, so a number never names two states, even across scenes.
+  static std::uint64_t generations = 0;
+  shapeGeneration = ++generations;
+}
+
 void relativePose(const GameObject& g, const GameObject& frame, glm::vec3& pos, glm::quat& rot) {
   if (&g == &frame) {
     pos = glm::vec3(0.0f);
@@ -114,6 +120,7 @@ void WorldImpl::unplace(ColliderProxy& p) {
   p.childIndex = -1;
   p.body = nullptr;
   structureDirty = true;
+  bumpShapeGeneration();
 }
 
 bool WorldImpl::buildShape(ColliderProxy& p, bool dynamicBody) {
@@ -135,6 +142,7 @@ bool WorldImpl::buildShape(ColliderProxy& p, bool dynamicBody) {
   }
   p.shape.reset(c.createShape(c.transform().lossyScale(), dynamicBody));
   p.shapeDirty = false;
+  bumpShapeGeneration();
   if (!p.shape) return false;
   return true;
 }
@@ -162,6 +170,7 @@ void WorldImpl::placeOwn(ColliderProxy& p) {
   int group = p.trigger ? (p.body ? kBodyTriggerGroup : kStaticTriggerGroup) : kStaticGroup;
   world.addCollisionObject(&o, group, maskOf(group));
   p.placed = true;
+  bumpShapeGeneration();
 }
 
 void WorldImpl::rebuildBody(BodyProxy& b) {

@@ -3,12 +3,15 @@
 // tyre forces and wheel spin (see docs/wheel-collider.md).
 #include <spdlog/spdlog.h>
 
+#include <BulletCollision/BroadphaseCollision/btQuantizedBvh.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_world.h"
@@ -62,6 +65,16 @@ struct BoxOccupants : btBroadphaseAabbCallback {
   int count = 0;
 };
 
+// Most triangles one ground look-up may use; with more the rays go through the world.
+constexpr int kMostNearTriangles = 48;
+// The box a wheel gathers triangles in is this much wider (m, each side) than the box its rays
+// need, so a rolling wheel walks the mesh's tree once every few steps, not twice a step.
+constexpr float kPatchSlack = 2.0f;
+// Most triangles kept per wheel; on a denser mesh the wheel gathers only what it needs, every
+// step, and tries the wider box again this many look-ups later.
+constexpr int kMostPatchTriangles = 256;
+constexpr int kDenseRetry = 32;
+
 // The triangles of one mesh inside a box, in the order its tree lists them (the order a ray
 // walking the tree meets them), so rays cast against them find what Bullet's ray would.
 struct MeshPatch : btTriangleCallback {
@@ -69,23 +82,49 @@ struct MeshPatch : btTriangleCallback {
     btVector3 v[3];
     btVector3 lo, hi;  // bounds
     int part, index;
+    unsigned short qlo[3], qhi[3];  // the tree's quantized bounds of its leaf
   };
   void processTriangle(btVector3* t, int part, int index) override {
-    if (count == static_cast<int>(triangles.size())) {
+    if (count == limit) {
       overflow = true;
       return;
     }
     Triangle& tri = triangles[count++];
-    tri = {{t[0], t[1], t[2]}, t[0], t[0], part, index};
+    tri.v[0] = t[0];
+    tri.v[1] = t[1];
+    tri.v[2] = t[2];
+    tri.lo = tri.hi = t[0];
     for (int i = 1; i < 3; ++i) {
       tri.lo.setMin(t[i]);
       tri.hi.setMax(t[i]);
     }
+    tri.part = part;
+    tri.index = index;
   }
-  std::array<Triangle, 48> triangles;
+  std::array<Triangle, kMostPatchTriangles> triangles;
   int count = 0;
+  int limit = kMostPatchTriangles;
   bool overflow = false;
 };
+
+}  // namespace
+
+// Triangles one wheel gathered around it, kept while its look-ups stay inside the gathered box
+// and nothing in the world's shapes changed. Each carries its leaf's quantized bounds, so a
+// look-up picks exactly the triangles a fresh walk of the tree would have reported.
+struct GroundPatch {
+  const btCollisionObject* mesh = nullptr;  // nullptr: nothing kept
+  std::uint64_t generation = 0;             // WorldImpl::shapeGeneration when gathered
+  btTransform pose;                         // the mesh's pose when gathered
+  btVector3 localLo{0, 0, 0}, localHi{0, 0, 0};  // the gathered box (mesh frame)
+  int denseFor = 0;                         // look-ups left before trying the wider box again
+  MeshPatch patch;
+};
+
+void GroundPatchDeleter::operator()(GroundPatch* p) const { delete p; }
+GroundPatch* newGroundPatch() { return new GroundPatch; }
+
+namespace {
 
 struct PatchRay : btTriangleRaycastCallback {
   using btTriangleRaycastCallback::btTriangleRaycastCallback;
@@ -99,12 +138,15 @@ struct PatchRay : btTriangleRaycastCallback {
 };
 
 // Ground under and around one wheel: when a single solid triangle mesh is all that reaches
-// into the box around the suspension, its nearby triangles are gathered once and the wheel's
-// rays are cast against them, which spares the broadphase and the mesh tree a walk per ray.
+// into the box around the suspension, its triangles there are picked from the wheel's patch and
+// the wheel's rays are cast against them, which spares the broadphase and the mesh tree a walk
+// per ray.
 struct GroundNear {
   const btCollisionObject* mesh = nullptr;  // nullptr: rays go through the world
   btVector3 lo{0, 0, 0}, hi{0, 0, 0};       // the box (world)
-  MeshPatch patch;
+  const MeshPatch* patch = nullptr;
+  std::array<short, kMostNearTriangles> picked;  // indices into `patch`, in the tree's order
+  int count = 0;
 
   bool covers(const btVector3& a, const btVector3& b) const {
     btVector3 l = a, h = a;
@@ -135,8 +177,8 @@ bool castWheelRay(const btCollisionWorld& world, const GroundNear& near, const b
     hi.setMax(ray.m_to);
     lo -= btVector3(1e-4f, 1e-4f, 1e-4f);
     hi += btVector3(1e-4f, 1e-4f, 1e-4f);
-    for (int i = 0; i < near.patch.count; ++i) {
-      auto& tri = near.patch.triangles[i];
+    for (int k = 0; k < near.count; ++k) {
+      auto& tri = near.patch->triangles[near.picked[k]];
       if (!TestAabbAgainstAabb2(lo, hi, tri.lo, tri.hi)) continue;
       btVector3 v[3] = {tri.v[0], tri.v[1], tri.v[2]};
       ray.processTriangle(v, tri.part, tri.index);
@@ -198,10 +240,38 @@ float effectiveMass(const btRigidBody& rb, const btVector3& point, const btVecto
   return d > 1e-9f ? 1.0f / d : 0.0f;
 }
 
-// Gathers the triangles around the ray `from`-`to` (within `reach`) when a single triangle
-// mesh is the only solid there; otherwise leaves `near` empty so the rays go through the world.
-void gatherGround(btCollisionWorld& world, const btCollisionObject& self, const btVector3& from, const btVector3& to,
-                  float reach, GroundNear& near) {
+// Walks `bvh` as Bullet's stackless walk does and gives each triangle of `patch` (gathered by
+// the mesh for the same quantized box, in the same order) its leaf's quantized bounds. False
+// when the two walks disagree; the patch is then not kept.
+bool attachLeafBounds(btQuantizedBvh& bvh, const unsigned short* qlo, const unsigned short* qhi, MeshPatch& patch) {
+  const auto& nodes = bvh.getQuantizedNodeArray();
+  if (nodes.size() == 0) return patch.count == 0;
+  const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+  int n = 0;
+  for (int i = 0; i < end && i < nodes.size();) {
+    const btQuantizedBvhNode& node = nodes[i];
+    bool overlap = testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, node.m_quantizedAabbMin, node.m_quantizedAabbMax);
+    bool leaf = node.isLeafNode();
+    if (leaf && overlap) {
+      if (n == patch.count) return false;
+      MeshPatch::Triangle& tri = patch.triangles[n++];
+      if (tri.part != node.getPartId() || tri.index != node.getTriangleIndex()) return false;
+      for (int a = 0; a < 3; ++a) {
+        tri.qlo[a] = node.m_quantizedAabbMin[a];
+        tri.qhi[a] = node.m_quantizedAabbMax[a];
+      }
+    }
+    i += overlap || leaf ? 1 : node.getEscapeIndex();
+  }
+  return n == patch.count;
+}
+
+// Picks the triangles around the ray `from`-`to` (within `reach`) when a single triangle mesh
+// is the only solid there, from the wheel's patch (gathered again, wider, when the box has left
+// it or the world's shapes changed); otherwise leaves `near` empty so the rays go through the
+// world. The picked triangles are exactly those the mesh's tree reports for the box.
+void gatherGround(btCollisionWorld& world, std::uint64_t generation, const btCollisionObject& self,
+                  const btVector3& from, const btVector3& to, float reach, GroundPatch& kept, GroundNear& near) {
   btVector3 lo = from, hi = from;
   lo.setMin(to);
   hi.setMax(to);
@@ -212,10 +282,68 @@ void gatherGround(btCollisionWorld& world, const btCollisionObject& self, const 
   if (occupants.count != 1) return;
   const btCollisionObject* mesh = occupants.first;
   if (mesh->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return;
+  auto* shape = const_cast<btBvhTriangleMeshShape*>(static_cast<const btBvhTriangleMeshShape*>(mesh->getCollisionShape()));
+  btQuantizedBvh* bvh = shape->getOptimizedBvh();
+  if (!bvh || !bvh->isQuantized()) return;
+  const btTransform& pose = mesh->getWorldTransform();
   btVector3 localLo, localHi;
-  btTransformAabb(lo, hi, 0, mesh->getWorldTransform().inverse(), localLo, localHi);
-  static_cast<const btBvhTriangleMeshShape*>(mesh->getCollisionShape())->processAllTriangles(&near.patch, localLo, localHi);
-  if (near.patch.overflow) return;
+  btTransformAabb(lo, hi, 0, pose.inverse(), localLo, localHi);
+
+  bool inside = localLo.x() >= kept.localLo.x() && localLo.y() >= kept.localLo.y() && localLo.z() >= kept.localLo.z() &&
+                localHi.x() <= kept.localHi.x() && localHi.y() <= kept.localHi.y() && localHi.z() <= kept.localHi.z();
+  if (kept.mesh != mesh || kept.generation != generation || !(kept.pose == pose) || !inside) {
+    kept.mesh = nullptr;
+    if (kept.denseFor > 0) {
+      --kept.denseFor;
+    } else {
+      const btVector3 slack(kPatchSlack, kPatchSlack, kPatchSlack);
+      btVector3 wideLo, wideHi;
+      btTransformAabb(lo - slack, hi + slack, 0, pose.inverse(), wideLo, wideHi);
+      kept.patch.count = 0;
+      kept.patch.overflow = false;
+      kept.patch.limit = kMostPatchTriangles;
+      shape->processAllTriangles(&kept.patch, wideLo, wideHi);
+      unsigned short qlo[3], qhi[3];
+      bvh->quantizeWithClamp(qlo, wideLo, 0);
+      bvh->quantizeWithClamp(qhi, wideHi, 1);
+      if (!kept.patch.overflow && attachLeafBounds(*bvh, qlo, qhi, kept.patch)) {
+        kept.mesh = mesh;
+        kept.generation = generation;
+        kept.pose = pose;
+        kept.localLo = wideLo;
+        kept.localHi = wideHi;
+      } else {
+        kept.denseFor = kDenseRetry;
+      }
+    }
+    if (!kept.mesh) {
+      // Too dense to keep: gather just this box, as a fresh walk does.
+      kept.patch.count = 0;
+      kept.patch.overflow = false;
+      kept.patch.limit = kMostNearTriangles;
+      shape->processAllTriangles(&kept.patch, localLo, localHi);
+      if (kept.patch.overflow) return;
+      for (int i = 0; i < kept.patch.count; ++i) near.picked[i] = static_cast<short>(i);
+      near.count = kept.patch.count;
+      near.patch = &kept.patch;
+      near.mesh = mesh;
+      near.lo = lo;
+      near.hi = hi;
+      return;
+    }
+  }
+  unsigned short qlo[3], qhi[3];
+  bvh->quantizeWithClamp(qlo, localLo, 0);
+  bvh->quantizeWithClamp(qhi, localHi, 1);
+  int count = 0;
+  for (int i = 0; i < kept.patch.count; ++i) {
+    const MeshPatch::Triangle& tri = kept.patch.triangles[i];
+    if (!testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, tri.qlo, tri.qhi)) continue;
+    if (count == kMostNearTriangles) return;  // as many as that: the rays go through the world
+    near.picked[count++] = static_cast<short>(i);
+  }
+  near.count = count;
+  near.patch = &kept.patch;
   near.mesh = mesh;
   near.lo = lo;
   near.hi = hi;
@@ -233,7 +361,8 @@ void gatherGround(btCollisionWorld& world, const btCollisionObject& self, const 
 // out of the new plane. Otherwise (edges, steps, ramp starts, loops, a gap under the centre) the sphere
 // is swept through the world.
 bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::vec3 up, glm::vec3 forward,
-                           float radius, float travelMax, float heading, const glm::vec3* lastContact, GroundContact& out) {
+                           float radius, float travelMax, float heading, const glm::vec3* lastContact,
+                           GroundPatch& patch, GroundContact& out) {
   const float lift = radius;
   const glm::vec3 top = mount + up * lift;
   GroundContact underCentre;  // the plane under the centre, if the sweep finds only an obstacle
@@ -241,7 +370,7 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
   {
     btVector3 from = bt(top), to = bt(top - up * (lift + travelMax + radius));
     GroundNear near;
-    gatherGround(world, self, from, to, 1.2f * radius + 0.03f, near);
+    gatherGround(world, shapeGeneration, self, from, to, 1.2f * radius + 0.03f, patch, near);
     RayResult hit;
     bool exact = castWheelRay(world, near, from, to, &self, hit) && exactHit(*hit.object, from, to, hit.point, hit.normal);
     glm::vec3 n = exact ? glm::normalize(gl(hit.normal)) : glm::vec3(0.0f);
@@ -354,7 +483,9 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   float heading = std::fabs(along) < 0.5f ? 0.0f : along;
   glm::vec3 lastContact = w.hit_.point;  // from the air: sweep all round
   GroundContact found;
-  if (!findGround(rb, mount, up, fwd0, radius, travelMax, heading, w.grounded_ ? &lastContact : nullptr, found))
+  if (!w.groundPatch_) w.groundPatch_.reset(newGroundPatch());  // made when the wheel joins the world
+  if (!findGround(rb, mount, up, fwd0, radius, travelMax, heading, w.grounded_ ? &lastContact : nullptr,
+                  *w.groundPatch_, found))
     return airborne();
   const glm::vec3 point = found.point, normal = found.normal;
   const btCollisionObject* ground = found.object;
