@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <glm/gtc/constants.hpp>
 
 #include "support/alloc_counter.h"
@@ -286,6 +287,58 @@ TEST_F(WheelTest, BikeSettingsAreStableAtFiftyHertz) {
     }
     EXPECT_LT(maxSpin, 1e-2f) << wheelMass;
     EXPECT_LT(maxSpeed, 1e-2f) << wheelMass;
+  }
+}
+
+// Wheels keep the mesh triangles they gathered between steps; whatever changes the ground
+// under them must reach the very next step's contact.
+TEST_F(WheelTest, KeptGroundTrianglesFollowTheMeshUnderTheWheel) {
+  struct Case {
+    const char* name;
+    std::function<void(WheelTest&, sky::MeshCollider*&)> change;
+    float groundY;
+  } cases[] = {
+      {"mesh raised", [](WheelTest&, sky::MeshCollider*& m) { m->transform().setPosition({0, 0.05f, 0}); }, 0.05f},
+      {"mesh rebuilt higher, same object",
+       [](WheelTest&, sky::MeshCollider*& m) {
+         for (auto& v : m->vertices) v.y += 0.08f;
+         m->rebuild();
+       },
+       0.08f},
+      {"mesh replaced by a lower one",
+       [](WheelTest& t, sky::MeshCollider*& m) {
+         t.engine->destroy(&m->gameObject());
+         m = t.meshGround(20, 10.0f);
+         m->transform().setPosition({0, -0.05f, 0});
+       },
+       -0.05f},
+      {"mesh gone, a box in its place",
+       [](WheelTest& t, sky::MeshCollider*& m) {
+         t.engine->destroy(&m->gameObject());
+         m = nullptr;
+         t.ground(0.04f);
+       },
+       0.04f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (auto& o : scene().objects()) engine->destroy(o.get());
+    engine->frame(0.0f);
+    sky::MeshCollider* mesh = meshGround(20, 10.0f);
+    Rig r = makeRig(*this, {0, 0.4f, 0});
+    step(60);
+    r.body->setVelocity({0, 0, 3});
+    step(5);  // rolling: the wheels have gathered the triangles around them
+    sky::WheelHit hit;
+    ASSERT_TRUE(r.wheels[0]->getGroundHit(hit));
+    ASSERT_NEAR(hit.point.y, 0.0f, 1e-4f);
+    k.change(*this, mesh);
+    engine->frame(0.0f);  // destroyed objects go at the end of a frame
+    step();
+    for (auto* w : r.wheels) {
+      ASSERT_TRUE(w->getGroundHit(hit));
+      EXPECT_NEAR(hit.point.y, k.groundY, 1e-4f);
+    }
   }
 }
 
