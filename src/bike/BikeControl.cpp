@@ -41,12 +41,12 @@ sky::ParticleSystem* particlesOf(sky::GameObject& g) {
 template <class T, class Find>
 T* kept(BikeControl::Kept<T>& k, sky::GameObject* g, bool listed, Find find) {
   if (!g) return nullptr;
+  const bool same = k.owner.get() == g;
+  if (same)
+    if (T* t = k.found.get()) return t;  // the common case: nothing more to read
   const auto& list = g->components();
   sky::Component* last = list.empty() ? nullptr : list.back().get();
-  if (k.owner.get() == g) {
-    if (T* t = k.found.get()) return t;
-    if (k.none && list.size() == k.components && k.last.get() == last) return nullptr;
-  }
+  if (same && k.none && list.size() == k.components && k.last.get() == last) return nullptr;
   k.owner.reset(g);
   k.found.reset(find(*g));
   k.none = listed && !k.found;
