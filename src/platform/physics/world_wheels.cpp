@@ -69,7 +69,7 @@ struct BoxOccupants : btBroadphaseAabbCallback {
 constexpr int kMostNearTriangles = 48;
 // The box a wheel gathers triangles in is this much wider (m, each side) than the box its rays
 // need, so a rolling wheel walks the mesh's tree once every few steps, not twice a step.
-constexpr float kPatchSlack = 4.0f;
+constexpr float kPatchSlack = 2.0f;
 // Most triangles kept per wheel; on a denser mesh the wheel gathers only what it needs, every
 // step, and tries the wider box again this many look-ups later.
 constexpr int kMostPatchTriangles = 256;
