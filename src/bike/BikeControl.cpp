@@ -35,6 +35,35 @@ void lerpVolume(sky::AudioSource* s, float target, float t) {
   if (s) s->volume = sky::lerp(s->volume, target, t);
 }
 
+sky::ParticleSystem* particlesOf(sky::GameObject& g) {
+  if (auto* p = g.getComponent<sky::ParticleSystem>()) return p;
+  return g.getComponentInChildren<sky::ParticleSystem>(true);
+}
+
+// The kept component of `k` on `g`, looked up with `find` when the kept one no longer answers.
+// `listed` says the component can only be on `g` itself, so "none" holds while its list stands.
+template <class T, class Find>
+T* kept(BikeControl::Kept<T>& k, sky::GameObject* g, bool listed, Find find) {
+  if (!g) return nullptr;
+  const bool same = k.owner.get() == g;
+  if (same)
+    if (T* t = k.found.get()) return t;  // the common case: nothing more to read
+  const auto& list = g->components();
+  sky::Component* last = list.empty() ? nullptr : list.back().get();
+  if (same && k.none && list.size() == k.components && k.last.get() == last) return nullptr;
+  k.owner.reset(g);
+  k.found.reset(find(*g));
+  k.none = listed && !k.found;
+  k.components = list.size();
+  k.last.reset(last);
+  return k.found.get();
+}
+
+template <class T>
+T* keptOn(BikeControl::Kept<T>& k, sky::GameObject* g) {
+  return kept(k, g, true, [](sky::GameObject& o) { return o.getComponent<T>(); });
+}
+
 }  // namespace
 
 // ---- On creation ---------------------------------------------------------------------------
@@ -192,8 +221,10 @@ void BikeControl::readInput() {
     return;
   }
   sky::Input& in = input();
-  steer = sky::approach(steer, in.getAxis("Horizontal"), 0.1f);
-  accel = in.getAxis("Vertical");
+  if (!horizontal_) horizontal_ = in.axis("Horizontal");
+  if (!vertical_) vertical_ = in.axis("Vertical");
+  steer = sky::approach(steer, horizontal_ ? horizontal_->reading() : 0.0f, 0.1f);
+  accel = vertical_ ? vertical_->reading() : 0.0f;
   brake = in.getButton("Jump");
   shift = in.getKey("LeftShift") || in.getKey("RightShift");
 }
@@ -235,7 +266,7 @@ void BikeControl::wheelPass(int i, float step, float& sampleSum, int& sampleCoun
     ++sampleCount;
   }
   // Riding on wheel colliders; after a crash the wheels' own colliders take over.
-  sky::Collider* own = w.wheel ? w.wheel->gameObject().getComponent<sky::Collider>() : nullptr;
+  sky::Collider* own = keptOn(lookups_[i].own, w.wheel ? &w.wheel->gameObject() : nullptr);
   c->setEnabled(!crash);
   if (own) own->setEnabled(crash);
 
@@ -279,9 +310,8 @@ void BikeControl::setWheelGrip(sky::WheelCollider& c, float stiffness) {
 
 void BikeControl::nitroPass(float step) {
   sky::AudioSource* nitro = bikeSounds.nitro.get();
-  sky::ParticleSystem* flames[2] = {nullptr, nullptr};
-  if (sky::GameObject* g = bikeParticles.shiftParticle1.get()) flames[0] = g->getComponent<sky::ParticleSystem>();
-  if (sky::GameObject* g = bikeParticles.shiftParticle2.get()) flames[1] = g->getComponent<sky::ParticleSystem>();
+  sky::ParticleSystem* flames[2] = {keptOn(flames_[0], bikeParticles.shiftParticle1.get()),
+                                    keptOn(flames_[1], bikeParticles.shiftParticle2.get())};
   if (shift && currentGear >= 2 && speed > 50.0f && shifmotor) {
     shifting = true;
     if (powerShift == 0.0f) shifmotor = false;
@@ -307,15 +337,6 @@ void BikeControl::nitroPass(float step) {
     if (p) p->rateOverTime = sky::lerp(p->rateOverTime, 0.0f, step * 10.0f);
 }
 
-namespace {
-
-sky::ParticleSystem* particlesOf(sky::GameObject& g) {
-  if (auto* p = g.getComponent<sky::ParticleSystem>()) return p;
-  return g.getComponentInChildren<sky::ParticleSystem>(true);
-}
-
-}  // namespace
-
 void BikeControl::groundContact(int i, WheelComponent& w, float step) {
   sky::WheelCollider* c = w.collider.get();
   sky::Rigidbody* rb = myRigidbody.get();
@@ -323,7 +344,10 @@ void BikeControl::groundContact(int i, WheelComponent& w, float step) {
   sky::Transform* wheel = w.wheel.get();
   glm::vec3 p = axle ? axle->localPosition() : glm::vec3(0.0f);
   const float travel = bikeWheels.setting.Distance;
-  sky::Component* marks = skidmarksType_ ? c->gameObject().getComponent(*skidmarksType_) : nullptr;
+  sky::Component* marks =
+      skidmarksType_ ? kept(lookups_[i].marks, &c->gameObject(), true,
+                            [this](sky::GameObject& o) { return o.getComponent(*skidmarksType_); })
+                     : nullptr;
 
   sky::WheelHit hit;
   bool touching = c->getGroundHit(hit) && (i == kRear || Wheelie == 0.0f);
@@ -338,8 +362,7 @@ void BikeControl::groundContact(int i, WheelComponent& w, float step) {
   } else {
     grounded = false;
     if (marks) marks->setEnabled(false);
-    if (sky::GameObject* po = Particle[i].get())
-      if (sky::ParticleSystem* ps = particlesOf(*po)) ps->setEmission(false);
+    if (sky::ParticleSystem* ps = kept(lookups_[i].brake, Particle[i].get(), false, particlesOf)) ps->setEmission(false);
     y = w.startPos.y - travel;
     sky::WheelCollider* front = wheels[kFront].collider.get();
     sky::WheelCollider* rear = wheels[kRear].collider.get();
@@ -365,8 +388,8 @@ void BikeControl::brakeParticles(int i, WheelComponent& w, const sky::WheelHit& 
     Particle[i].reset(o);
   }
   sky::GameObject* po = Particle[i].get();
-  sky::ParticleSystem* ps = particlesOf(*po);
-  sky::AudioSource* skidSound = po->getComponent<sky::AudioSource>();
+  sky::ParticleSystem* ps = kept(lookups_[i].brake, po, false, particlesOf);
+  sky::AudioSource* skidSound = keptOn(lookups_[i].skid, po);
   bool skid = brake || std::fabs(hit.sidewaysSlip) > 0.6f;
   if (skid && speed > 1.0f) {
     if (accel < 0.0f || i == kRear) {

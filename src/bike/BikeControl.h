@@ -18,6 +18,8 @@
 #include "platform/core/particle_system.h"
 
 namespace sky {
+class Collider;
+struct KeyAxis;
 class Rigidbody;
 class WheelCollider;
 struct WheelHit;
@@ -211,6 +213,32 @@ class BikeControl : public sky::Behaviour {
   void keepFinitePose();  // restores the last finite pose and clears non-finite angles
 
   const sky::TypeInfo* skidmarksType_ = nullptr;  // WheelSkidmarks, when registered
+
+ public:
+  /// A component looked up on an object once and kept for the physics steps that follow. It is
+  /// looked up again when asked on another object, when the kept one is destroyed (its Ref reads
+  /// null) or, when there was none, once the object's component list has changed.
+  template <class T>
+  struct Kept {
+    sky::Ref<sky::GameObject> owner;
+    sky::Ref<T> found;
+    bool none = false;              // looked up, and there was none
+    size_t components = 0;          // the object's component count then
+    sky::Ref<sky::Component> last;  // and its last component
+  };
+
+ private:
+  // What the physics step looks up, per wheel (index as in `wheels`, and its `Particle` slot).
+  struct WheelLookups {
+    Kept<sky::Collider> own;          // the visible wheel's own collider
+    Kept<sky::Component> marks;       // WheelSkidmarks on the wheel-collider object
+    Kept<sky::ParticleSystem> brake;  // brake particles of the Particle slot
+    Kept<sky::AudioSource> skid;      // their skid sound
+  };
+  std::array<WheelLookups, 2> lookups_;
+  std::array<Kept<sky::ParticleSystem>, 2> flames_;  // on shiftParticle1, shiftParticle2
+  sky::KeyAxis* horizontal_ = nullptr;               // the input's named axes, found once
+  sky::KeyAxis* vertical_ = nullptr;
   glm::vec3 lastGoodPosition_{0};
   glm::quat lastGoodRotation_{1, 0, 0, 0};
 };

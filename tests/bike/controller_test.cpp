@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "bike/bike_math.h"
 #include "platform/math/scalar.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "ride_fixture.h"
 #include "support/alloc_counter.h"
@@ -456,6 +458,91 @@ TEST_F(Controller, CrashSwapsToTheWheelsOwnColliders) {
   EXPECT_FALSE(own->enabled());
   EXPECT_TRUE(wheel(0).enabled());
   EXPECT_EQ(rb().constraints, sky::RigidbodyConstraints::FreezeRotationZ);
+}
+
+template <class T>
+std::vector<sky::Component*> componentsOf(sky::GameObject& g) {
+  std::vector<sky::Component*> out;
+  for (T* c : g.getComponents<T>()) out.push_back(c);
+  return out;
+}
+
+// The physics step keeps the components it looks up. Each case destroys one of them under it
+// (the step must skip it, not touch freed memory) and then adds a new one, which the step must
+// find and drive.
+TEST_F(Controller, KeptLookupsFollowComponentsDestroyedAndAdded) {
+  if (const sky::TypeInfo* rider = types.find("BikeAnimation"))
+    for (auto& o : engine->scene().objects())
+      if (sky::Component* c = o->getComponent(*rider)) c->setEnabled(false);
+  hold(1.0f, 0.3f);
+  ride(3.0f);  // every look-up made, brake-smoke objects spawned
+  ASSERT_TRUE(bike->Particle[1]);
+  auto fireNitro = [&] {
+    bike->shift = true;
+    bike->currentGear = 2;
+    bike->speed = 80.0f;
+    bike->shifmotor = true;
+    bike->powerShift = 100;
+    bike->nitroPass(0.02f);
+  };
+  struct Case {
+    const char* name;
+    std::function<sky::GameObject*()> object;                // where the component lives
+    std::function<std::vector<sky::Component*>(sky::GameObject&)> all;  // those the step may use
+    std::function<sky::Component*(sky::GameObject&)> renew;  // a new one, set to show the step's touch
+    std::function<void()> run;                               // a step that uses it
+    std::function<bool(sky::Component&)> touched;
+  } cases[] = {
+      {"nitro flames", [&] { return bike->bikeParticles.shiftParticle1.get(); },
+       componentsOf<sky::ParticleSystem>,
+       [](sky::GameObject& g) -> sky::Component* {
+         auto* p = g.addComponent<sky::ParticleSystem>();
+         p->rateOverTime = 0;
+         return p;
+       },
+       fireNitro, [](sky::Component& c) { return static_cast<sky::ParticleSystem&>(c).rateOverTime > 0; }},
+      {"the wheel's own collider", [&] { return &bike->wheels[0].wheel->gameObject(); },
+       componentsOf<sky::Collider>,
+       [](sky::GameObject& g) -> sky::Component* {
+         auto* c = g.addComponent<sky::SphereCollider>();
+         c->setEnabled(false);
+         return c;
+       },
+       [&] {
+         bike->crash = true;
+         bike->FixedUpdate();
+         bike->crash = false;
+       },
+       [](sky::Component& c) { return c.enabled(); }},
+      {"the skid sound", [&] { return bike->Particle[1].get(); },
+       componentsOf<sky::AudioSource>,
+       [](sky::GameObject& g) -> sky::Component* {
+         auto* a = g.addComponent<sky::AudioSource>();
+         a->volume = 0;
+         return a;
+       },
+       [&] {
+         key("Space", true);
+         bike->FixedUpdate();
+         key("Space", false);
+       },
+       [](sky::Component& c) { return static_cast<sky::AudioSource&>(c).volume > 0; }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    sky::GameObject* g = k.object();
+    ASSERT_NE(g, nullptr);
+    std::vector<sky::Component*> old = k.all(*g);
+    ASSERT_FALSE(old.empty());
+    for (sky::Component* c : old) engine->destroy(c);
+    ride(1.0f / 60.0f);  // gone at the end of the frame
+    ASSERT_TRUE(k.all(*g).empty());
+    k.run();  // nothing there: skipped
+    sky::Component* fresh = k.renew(*g);
+    ASSERT_FALSE(k.touched(*fresh));
+    k.run();
+    EXPECT_TRUE(k.touched(*fresh));
+  }
 }
 
 TEST_F(Controller, PhysicsStepAllocatesNothing) {

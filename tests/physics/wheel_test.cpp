@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <glm/gtc/constants.hpp>
 
 #include "support/alloc_counter.h"
@@ -188,6 +189,50 @@ TEST_F(WheelTest, RoundWheelMeetsAStepBeforeItsCentreReachesIt) {
   EXPECT_GT(touchedAt, 3.0f - front->radius);
 }
 
+// The same kerb as part of the course mesh: the wheel meets its edge through the triangles it
+// keeps, wherever the mesh object stands and however it is turned (the kerb is built in place
+// in the world, its vertices given in the mesh's frame).
+TEST_F(WheelTest, RoundWheelMeetsAMeshKerbHoweverTheMeshIsPlaced) {
+  struct Case {
+    const char* name;
+    glm::vec3 position;
+    float turn;  // about y (degrees)
+  } cases[] = {
+      {"at the origin", {0, 0, 0}, 0},
+      {"turned half round and moved", {7, 0, 6}, 180},
+      {"turned at a slant, moved and raised", {-3, 0.5f, 2}, 37},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (auto& o : scene().objects()) engine->destroy(o.get());
+    engine->frame(0.0f);
+    sky::GameObject* g = object("Course", k.position);
+    g->transform().setRotation(glm::angleAxis(glm::radians(k.turn), glm::vec3(0, 1, 0)));
+    auto* m = add<sky::MeshCollider>(g);
+    const glm::mat4 toLocal = g->transform().worldToLocal();
+    // Ground up to z = 3, a 6 cm face, the kerb's top beyond (world coordinates).
+    const glm::vec3 world[] = {{-5, 0, -20}, {5, 0, -20}, {-5, 0, 3},     {5, 0, 3},
+                               {-5, 0.06f, 3}, {5, 0.06f, 3}, {-5, 0.06f, 20}, {5, 0.06f, 20}};
+    for (glm::vec3 v : world) m->vertices.push_back(glm::vec3(toLocal * glm::vec4(v, 1)));
+    m->indices = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5, 4, 6, 5, 5, 6, 7};
+    Rig r = makeRig(*this, {0, 0.4f, -2});
+    step(100);
+    r.body->setVelocity({0, 0, 2});
+    sky::WheelCollider* front = r.wheels[0];
+    float touchedAt = 1e9f;
+    for (int i = 0; i < 150 && touchedAt > 1e8f; ++i) {
+      step();
+      sky::WheelHit hit;
+      glm::vec3 c;
+      glm::quat q;
+      front->getWorldPose(c, q);
+      if (front->getGroundHit(hit) && hit.point.y > 0.02f) touchedAt = c.z;
+    }
+    EXPECT_LT(touchedAt, 3.0f - 0.05f);
+    EXPECT_GT(touchedAt, 3.0f - front->radius);
+  }
+}
+
 TEST_F(WheelTest, MotorDrivesForwardAndAirborneWheelSpinsFromTorque) {
   ground();
   Rig r = makeRig(*this, {0, 0.4f, 0});
@@ -286,6 +331,58 @@ TEST_F(WheelTest, BikeSettingsAreStableAtFiftyHertz) {
     }
     EXPECT_LT(maxSpin, 1e-2f) << wheelMass;
     EXPECT_LT(maxSpeed, 1e-2f) << wheelMass;
+  }
+}
+
+// Wheels keep the mesh triangles they gathered between steps; whatever changes the ground
+// under them must reach the very next step's contact.
+TEST_F(WheelTest, KeptGroundTrianglesFollowTheMeshUnderTheWheel) {
+  struct Case {
+    const char* name;
+    std::function<void(WheelTest&, sky::MeshCollider*&)> change;
+    float groundY;
+  } cases[] = {
+      {"mesh raised", [](WheelTest&, sky::MeshCollider*& m) { m->transform().setPosition({0, 0.05f, 0}); }, 0.05f},
+      {"mesh rebuilt higher, same object",
+       [](WheelTest&, sky::MeshCollider*& m) {
+         for (auto& v : m->vertices) v.y += 0.08f;
+         m->rebuild();
+       },
+       0.08f},
+      {"mesh replaced by a lower one",
+       [](WheelTest& t, sky::MeshCollider*& m) {
+         t.engine->destroy(&m->gameObject());
+         m = t.meshGround(20, 10.0f);
+         m->transform().setPosition({0, -0.05f, 0});
+       },
+       -0.05f},
+      {"mesh gone, a box in its place",
+       [](WheelTest& t, sky::MeshCollider*& m) {
+         t.engine->destroy(&m->gameObject());
+         m = nullptr;
+         t.ground(0.04f);
+       },
+       0.04f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (auto& o : scene().objects()) engine->destroy(o.get());
+    engine->frame(0.0f);
+    sky::MeshCollider* mesh = meshGround(20, 10.0f);
+    Rig r = makeRig(*this, {0, 0.4f, 0});
+    step(60);
+    r.body->setVelocity({0, 0, 3});
+    step(5);  // rolling: the wheels have gathered the triangles around them
+    sky::WheelHit hit;
+    ASSERT_TRUE(r.wheels[0]->getGroundHit(hit));
+    ASSERT_NEAR(hit.point.y, 0.0f, 1e-4f);
+    k.change(*this, mesh);
+    engine->frame(0.0f);  // destroyed objects go at the end of a frame
+    step();
+    for (auto* w : r.wheels) {
+      ASSERT_TRUE(w->getGroundHit(hit));
+      EXPECT_NEAR(hit.point.y, k.groundY, 1e-4f);
+    }
   }
 }
 

@@ -113,7 +113,7 @@ float Input::getAxis(std::string_view name) const {
   if (name == "Mouse Y") return mouseDelta_.y * mouseSensitivity;
   auto it = axes_.find(std::string(name));
   if (it == axes_.end()) return 0.0f;
-  return std::clamp(it->second.value + it->second.external, -1.0f, 1.0f);
+  return it->second.reading();
 }
 
 float Input::getAxisRaw(std::string_view name) const {

@@ -7,6 +7,7 @@
 // "Space", "LeftShift", "RightShift", "LeftCtrl", "Return", "Escape" (also the
 // phone's back key), "PageUp", "PageDown", "Tab", "Backspace", "F1".."F12"; the gamepad's
 // face buttons also send "PadA" and "PadB" (press and back in menus).
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
@@ -92,6 +93,8 @@ struct KeyAxis {
   float level = 0.0f;                 ///< linear ramp position, -1..1
   float value = 0.0f;                 ///< current value, -1..1
   float external = 0.0f;              ///< raw value from a gamepad stick, added and clamped
+  /// What getAxis reads: the keys' value plus the stick's, within -1..1.
+  float reading() const { return std::clamp(value + external, -1.0f, 1.0f); }
 };
 
 class Input {

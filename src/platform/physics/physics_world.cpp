@@ -176,6 +176,7 @@ void PhysicsWorld::add(WheelCollider& w) {
   if (w.world_) return;
   w.world_ = this;
   w.body_ = nullptr;
+  if (!w.groundPatch_) w.groundPatch_.reset(physics_detail::newGroundPatch());
   impl_->wheels.push_back(&w);
   impl_->structureDirty = true;
 }

@@ -8,6 +8,7 @@
 // the force model, slip definitions, integration and tuning.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
@@ -19,7 +20,11 @@ class PhysicsWorld;
 class Rigidbody;
 namespace physics_detail {
 struct WorldImpl;
-}
+struct GroundPatch;
+struct GroundPatchDeleter {
+  void operator()(GroundPatch* p) const;
+};
+}  // namespace physics_detail
 
 class WheelCollider : public Component {
  public:
@@ -78,6 +83,8 @@ class WheelCollider : public Component {
   bool grounded_ = false;
   bool warnedNonFinite_ = false;
   WheelHit hit_;
+  // Ground triangles gathered around the wheel, reused while it stays among them.
+  std::unique_ptr<physics_detail::GroundPatch, physics_detail::GroundPatchDeleter> groundPatch_;
 };
 
 }  // namespace sky

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 
 namespace sky {
 
@@ -110,6 +111,104 @@ SpinResult integrateSpin(const SpinInput& in) {
   out.omega = omega;
   out.force = sum / static_cast<float>(n);
   out.substeps = n;
+  return out;
+}
+
+float advanceSpinAngle(float angle, float omega, float dt) { return std::fmod(angle + omega * dt, glm::two_pi<float>()); }
+
+float restingTravel(glm::vec3 mount, glm::vec3 point, glm::vec3 normal, float facing, float radius) {
+  return (glm::dot(mount - point, normal) - radius) / facing;
+}
+
+bool obstacleBeside(float travel, glm::vec3 offCentre, glm::vec3 up, float radius) {
+  // The wheel cannot have got that far up in one step: the body's collider meets it instead.
+  // (Ground under the tyre counts however far it pushes: a bike set down low climbs out.)
+  const glm::vec3 aside = offCentre - up * glm::dot(offCentre, up);
+  return travel < -kMostOvertravel * radius && glm::dot(aside, aside) > 0.25f * radius * radius;
+}
+
+float suspensionLoad(const SuspensionInput& in) {
+  float springForce = in.spring * (in.compression - std::clamp(in.targetPosition, 0.0f, 1.0f) * in.travelMax);
+  float damperForce = in.damper * in.compressionSpeed;
+  // Without the cap a light body on a stiff damper would be flung at 50 Hz.
+  if (in.capDamper) {
+    float most = in.upMass * std::fabs(in.compressionSpeed) / in.dt;
+    damperForce = std::clamp(damperForce, -most, most);
+  }
+  return std::max(0.0f, springForce + damperForce);
+}
+
+ContactSlip contactSlip(glm::vec3 steeredForward, glm::vec3 normal, glm::vec3 faceTangent, glm::vec3 v) {
+  ContactSlip out;
+  glm::vec3 fwd = steeredForward - normal * glm::dot(steeredForward, normal);
+  if (glm::dot(fwd, fwd) < 1e-8f) fwd = faceTangent;  // wheel on its face: any tangent
+  out.forward = glm::normalize(fwd);
+  out.sideways = glm::normalize(glm::cross(normal, out.forward));
+  out.vLong = glm::dot(v, out.forward);
+  out.vLat = glm::dot(v, out.sideways);
+  out.sidewaysSlip = sidewaysSlip(out.vLat, out.vLong);
+  return out;
+}
+
+float lateralForce(const WheelFrictionCurve& curve, float slip, float load, float stop) {
+  float f = -curve.evaluate(slip) * std::max(curve.stiffness, 0.0f) * load;
+  if (f * stop > 0 && std::fabs(f) > std::fabs(stop)) f = stop;  // no overshoot
+  return f;
+}
+
+float rollingBudget(float fwdMax, float lateral, float sideMax) {
+  float share = sideMax > 0 ? std::clamp(lateral / sideMax, -1.0f, 1.0f) : 0.0f;
+  return fwdMax * std::sqrt(std::max(0.0f, 1 - share * share));
+}
+
+float rollingForce(float tyre, float stop, float motorTorque, float brakeTorque, float vLong) {
+  if (motorTorque == 0 && tyre * stop > 0 && std::fabs(tyre) > std::fabs(stop)) tyre = stop;
+  if (motorTorque == 0 && brakeTorque > 0 && tyre * vLong > 0) tyre = 0;  // a brake never pushes the bike on
+  return tyre;
+}
+
+TyreForces tyreForces(const GripInput& in, bool& anchored, glm::vec3& anchor) {
+  // Near standstill the tyre holds like static friction: it cancels the predicted sliding and
+  // pulls the contact back to where it stopped, up to its grip; along the rolling direction
+  // only while the brake holds the wheel. Without the anchor a slope would balance against a
+  // small steady slide (creep).
+  float speed = std::sqrt(in.vLong * in.vLong + in.vLat * in.vLat);
+  float moving = std::clamp(speed / kStaticSpeed, 0.0f, 1.0f);
+  float latStatic = std::clamp(in.lateralStop, -in.sideMax, in.sideMax);
+  float longStatic = in.rolling;
+  if (moving < 1 && in.mayAnchor) {
+    if (!anchored) anchor = in.point;
+    anchored = true;
+    glm::vec3 drift = in.point - anchor;
+    float pull = 0.2f * in.share / (in.dt * in.dt);  // spring to the anchor, per kg of effective mass (1/s²)
+    latStatic = std::clamp(in.lateralStop - pull * in.sideMass * glm::dot(drift, in.sideways), -in.sideMax, in.sideMax);
+    float hold = in.locked ? std::min(in.fwdMax, in.brakeTorque / in.radius) : 0.0f;
+    if (in.locked) longStatic = std::clamp(in.rollingStop - pull * in.fwdMass * glm::dot(drift, in.forward), -hold, hold);
+    // Grip exceeded: the anchor slides along so the pull never exceeds the grip.
+    float keepSide = in.sideMass > 0 ? in.sideMax / (pull * in.sideMass) : 0.0f;
+    float keepFwd = in.locked && in.fwdMass > 0 ? hold / (pull * in.fwdMass) : 0.0f;
+    float ds = std::clamp(glm::dot(drift, in.sideways), -keepSide, keepSide);
+    float df = std::clamp(glm::dot(drift, in.forward), -keepFwd, keepFwd);
+    anchor = in.point - in.sideways * ds - in.forward * df;
+  } else {
+    anchored = false;
+    if (in.locked) {
+      float hold = std::min(in.fwdMax, in.brakeTorque / in.radius);
+      longStatic = std::clamp(in.rollingStop, -hold, hold);
+    }
+  }
+  TyreForces out;
+  out.lateral = latStatic + (in.lateral - latStatic) * moving;
+  out.rolling = longStatic + (in.rolling - longStatic) * moving;
+  // Friction ellipse: both directions share one grip budget.
+  float u = in.fwdMax > 0 ? out.rolling / in.fwdMax : 0.0f;
+  float q = in.sideMax > 0 ? out.lateral / in.sideMax : 0.0f;
+  float used = u * u + q * q;
+  if (used > 1) {
+    float k = 1.0f / std::sqrt(used);
+    out.rolling *= k;
+    out.lateral *= k;
+  }
   return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 namespace sky {
 class Collider;
+class GameObject;
 class Transform;
 class PhysicsWorld;
 class Rigidbody;
@@ -46,6 +48,8 @@ bool finite(glm::quat q);
 // World pose of a transform in one walk up its parents (the transform's own getters build a
 // matrix per level). Every pose the world compares goes through this, so equal means unmoved.
 void worldPose(const Transform& t, glm::vec3& pos, glm::quat& rot);
+// Pose of `g` in the frame of `frame` (rotation and translation; scale stays in the shapes).
+void relativePose(const GameObject& g, const GameObject& frame, glm::vec3& pos, glm::quat& rot);
 
 struct BodyProxy;
 
@@ -119,6 +123,9 @@ struct GroundContact {
   const btCollisionObject* object = nullptr;
 };
 
+struct GroundPatch;  // triangles a wheel gathered around it (world_wheels.cpp)
+GroundPatch* newGroundPatch();
+
 struct WorldImpl {
   explicit WorldImpl(PhysicsWorld& owner);
   ~WorldImpl();
@@ -144,7 +151,7 @@ struct WorldImpl {
   // Wheels (world_wheels.cpp)
   void stepWheel(WheelCollider& w, float dt);
   bool findGround(const btCollisionObject& self, glm::vec3 mount, glm::vec3 up, glm::vec3 forward, float radius,
-                  float travelMax, float heading, const glm::vec3* lastContact, GroundContact& out);
+                  float travelMax, float heading, const glm::vec3* lastContact, GroundPatch& patch, GroundContact& out);
   // Contacts (world_contacts.cpp)
   void collectContacts();
   void dispatchEvents();
@@ -166,6 +173,8 @@ struct WorldImpl {
   std::vector<std::unique_ptr<BodyProxy>> bodies;  // sorted by depth when structure changes
   std::vector<WheelCollider*> wheels;
   bool structureDirty = true;
+  std::uint64_t shapeGeneration = 0;  // renewed whenever a shape is built or an object placed or removed
+  void bumpShapeGeneration();
   int nextBodyId = 1;
 
   std::vector<PairKey> triggerPairs, contactPairs;  // last step's, sorted

@@ -22,7 +22,29 @@ int depthOf(const GameObject& g) {
   return d;
 }
 
-// Pose of `g` in the frame of `frame` (rotation and translation; scale stays in the shapes).
+// Bullet multiplies the two sides' friction and restitution; square roots make that the
+// geometric mean of the two values, close to the average players expect.
+float combineRoot(float v) { return std::sqrt(std::max(v, 0.0f)); }
+
+bool validMesh(const MeshCollider& m, const CollisionMesh& d, std::string& why) {
+  const auto& idx = m.mesh.empty() ? m.indices : d.indices;
+  size_t n = m.mesh.empty() ? m.vertices.size() : d.vertices.size();
+  if (idx.size() % 3 != 0) return why = "index count " + std::to_string(idx.size()) + " is not a multiple of 3", false;
+  for (size_t i = 0; i < idx.size(); ++i)
+    if (idx[i] < 0 || static_cast<size_t>(idx[i]) >= n)
+      return why = "index " + std::to_string(i) + " (" + std::to_string(idx[i]) + ") is outside the " +
+                   std::to_string(n) + " vertices", false;
+  return true;
+}
+
+}  // namespace
+
+void WorldImpl::bumpShapeGeneration() {
+  // One count for every world, so a number never names two states, even across scenes.
+  static std::uint64_t generations = 0;
+  shapeGeneration = ++generations;
+}
+
 void relativePose(const GameObject& g, const GameObject& frame, glm::vec3& pos, glm::quat& rot) {
   if (&g == &frame) {
     pos = glm::vec3(0.0f);
@@ -42,23 +64,6 @@ void relativePose(const GameObject& g, const GameObject& frame, glm::vec3& pos, 
   pos = inv * (gp - fp);
   rot = inv * gr;
 }
-
-// Bullet multiplies the two sides' friction and restitution; square roots make that the
-// geometric mean of the two values, close to the average players expect.
-float combineRoot(float v) { return std::sqrt(std::max(v, 0.0f)); }
-
-bool validMesh(const MeshCollider& m, const CollisionMesh& d, std::string& why) {
-  const auto& idx = m.mesh.empty() ? m.indices : d.indices;
-  size_t n = m.mesh.empty() ? m.vertices.size() : d.vertices.size();
-  if (idx.size() % 3 != 0) return why = "index count " + std::to_string(idx.size()) + " is not a multiple of 3", false;
-  for (size_t i = 0; i < idx.size(); ++i)
-    if (idx[i] < 0 || static_cast<size_t>(idx[i]) >= n)
-      return why = "index " + std::to_string(i) + " (" + std::to_string(idx[i]) + ") is outside the " +
-                   std::to_string(n) + " vertices", false;
-  return true;
-}
-
-}  // namespace
 
 void worldPose(const Transform& t, glm::vec3& pos, glm::quat& rot) {
   constexpr int kMaxDepth = 64;
@@ -115,6 +120,7 @@ void WorldImpl::unplace(ColliderProxy& p) {
   p.childIndex = -1;
   p.body = nullptr;
   structureDirty = true;
+  bumpShapeGeneration();
 }
 
 bool WorldImpl::buildShape(ColliderProxy& p, bool dynamicBody) {
@@ -136,6 +142,7 @@ bool WorldImpl::buildShape(ColliderProxy& p, bool dynamicBody) {
   }
   p.shape.reset(c.createShape(c.transform().lossyScale(), dynamicBody));
   p.shapeDirty = false;
+  bumpShapeGeneration();
   if (!p.shape) return false;
   return true;
 }
@@ -163,6 +170,7 @@ void WorldImpl::placeOwn(ColliderProxy& p) {
   int group = p.trigger ? (p.body ? kBodyTriggerGroup : kStaticTriggerGroup) : kStaticGroup;
   world.addCollisionObject(&o, group, maskOf(group));
   p.placed = true;
+  bumpShapeGeneration();
 }
 
 void WorldImpl::rebuildBody(BodyProxy& b) {

@@ -3,13 +3,15 @@
 // tyre forces and wheel spin (see docs/wheel-collider.md).
 #include <spdlog/spdlog.h>
 
+#include <BulletCollision/BroadphaseCollision/btQuantizedBvh.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <glm/gtc/constants.hpp>
+#include <cstdint>
+#include <memory>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_world.h"
@@ -25,8 +27,6 @@ namespace {
 /// Contacts whose normal leans further from the suspension axis than this (cos) come from
 /// walls beside the wheel; the wheel then looks straight down instead.
 constexpr float kMinGroundNormalUp = 0.2f;
-// Most a ground contact may push the wheel past full compression, in radii (see findGround).
-constexpr float kMostOvertravel = 0.5f;
 
 bool wheelMayHit(const btCollisionObject* o, const btCollisionObject* self) {
   return o && o != self && o->hasContactResponse() && (o->getUserIndex2() == 0 || o->getUserIndex2() != self->getUserIndex2());
@@ -65,6 +65,16 @@ struct BoxOccupants : btBroadphaseAabbCallback {
   int count = 0;
 };
 
+// Most triangles one ground look-up may use; with more the rays go through the world.
+constexpr int kMostNearTriangles = 48;
+// The box a wheel gathers triangles in is this much wider (m, each side) than the box its rays
+// need, so a rolling wheel walks the mesh's tree once every few steps, not twice a step.
+constexpr float kPatchSlack = 2.0f;
+// Most triangles kept per wheel; on a denser mesh the wheel gathers only what it needs, every
+// step, and tries the wider box again this many look-ups later.
+constexpr int kMostPatchTriangles = 256;
+constexpr int kDenseRetry = 32;
+
 // The triangles of one mesh inside a box, in the order its tree lists them (the order a ray
 // walking the tree meets them), so rays cast against them find what Bullet's ray would.
 struct MeshPatch : btTriangleCallback {
@@ -72,23 +82,49 @@ struct MeshPatch : btTriangleCallback {
     btVector3 v[3];
     btVector3 lo, hi;  // bounds
     int part, index;
+    unsigned short qlo[3], qhi[3];  // the tree's quantized bounds of its leaf
   };
   void processTriangle(btVector3* t, int part, int index) override {
-    if (count == static_cast<int>(triangles.size())) {
+    if (count == limit) {
       overflow = true;
       return;
     }
     Triangle& tri = triangles[count++];
-    tri = {{t[0], t[1], t[2]}, t[0], t[0], part, index};
+    tri.v[0] = t[0];
+    tri.v[1] = t[1];
+    tri.v[2] = t[2];
+    tri.lo = tri.hi = t[0];
     for (int i = 1; i < 3; ++i) {
       tri.lo.setMin(t[i]);
       tri.hi.setMax(t[i]);
     }
+    tri.part = part;
+    tri.index = index;
   }
-  std::array<Triangle, 48> triangles;
+  std::array<Triangle, kMostPatchTriangles> triangles;
   int count = 0;
+  int limit = kMostPatchTriangles;
   bool overflow = false;
 };
+
+}  // namespace
+
+// Triangles one wheel gathered around it, kept while its look-ups stay inside the gathered box
+// and nothing in the world's shapes changed. Each carries its leaf's quantized bounds, so a
+// look-up picks exactly the triangles a fresh walk of the tree would have reported.
+struct GroundPatch {
+  const btCollisionObject* mesh = nullptr;  // nullptr: nothing kept
+  std::uint64_t generation = 0;             // WorldImpl::shapeGeneration when gathered
+  btTransform pose;                         // the mesh's pose when gathered
+  btVector3 localLo{0, 0, 0}, localHi{0, 0, 0};  // the gathered box (mesh frame)
+  int denseFor = 0;                         // look-ups left before trying the wider box again
+  MeshPatch patch;
+};
+
+void GroundPatchDeleter::operator()(GroundPatch* p) const { delete p; }
+GroundPatch* newGroundPatch() { return new GroundPatch; }
+
+namespace {
 
 struct PatchRay : btTriangleRaycastCallback {
   using btTriangleRaycastCallback::btTriangleRaycastCallback;
@@ -102,12 +138,15 @@ struct PatchRay : btTriangleRaycastCallback {
 };
 
 // Ground under and around one wheel: when a single solid triangle mesh is all that reaches
-// into the box around the suspension, its nearby triangles are gathered once and the wheel's
-// rays are cast against them, which spares the broadphase and the mesh tree a walk per ray.
+// into the box around the suspension, its triangles there are picked from the wheel's patch and
+// the wheel's rays are cast against them, which spares the broadphase and the mesh tree a walk
+// per ray.
 struct GroundNear {
   const btCollisionObject* mesh = nullptr;  // nullptr: rays go through the world
   btVector3 lo{0, 0, 0}, hi{0, 0, 0};       // the box (world)
-  MeshPatch patch;
+  const MeshPatch* patch = nullptr;
+  std::array<short, kMostNearTriangles> picked;  // indices into `patch`, in the tree's order
+  int count = 0;
 
   bool covers(const btVector3& a, const btVector3& b) const {
     btVector3 l = a, h = a;
@@ -138,8 +177,8 @@ bool castWheelRay(const btCollisionWorld& world, const GroundNear& near, const b
     hi.setMax(ray.m_to);
     lo -= btVector3(1e-4f, 1e-4f, 1e-4f);
     hi += btVector3(1e-4f, 1e-4f, 1e-4f);
-    for (int i = 0; i < near.patch.count; ++i) {
-      auto& tri = near.patch.triangles[i];
+    for (int k = 0; k < near.count; ++k) {
+      auto& tri = near.patch->triangles[near.picked[k]];
       if (!TestAabbAgainstAabb2(lo, hi, tri.lo, tri.hi)) continue;
       btVector3 v[3] = {tri.v[0], tri.v[1], tri.v[2]};
       ray.processTriangle(v, tri.part, tri.index);
@@ -201,10 +240,38 @@ float effectiveMass(const btRigidBody& rb, const btVector3& point, const btVecto
   return d > 1e-9f ? 1.0f / d : 0.0f;
 }
 
-// Gathers the triangles around the ray `from`-`to` (within `reach`) when a single triangle
-// mesh is the only solid there; otherwise leaves `near` empty so the rays go through the world.
-void gatherGround(btCollisionWorld& world, const btCollisionObject& self, const btVector3& from, const btVector3& to,
-                  float reach, GroundNear& near) {
+// Walks `bvh` as Bullet's stackless walk does and gives each triangle of `patch` (gathered by
+// the mesh for the same quantized box, in the same order) its leaf's quantized bounds. False
+// when the two walks disagree; the patch is then not kept.
+bool attachLeafBounds(btQuantizedBvh& bvh, const unsigned short* qlo, const unsigned short* qhi, MeshPatch& patch) {
+  const auto& nodes = bvh.getQuantizedNodeArray();
+  if (nodes.size() == 0) return patch.count == 0;
+  const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+  int n = 0;
+  for (int i = 0; i < end && i < nodes.size();) {
+    const btQuantizedBvhNode& node = nodes[i];
+    bool overlap = testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, node.m_quantizedAabbMin, node.m_quantizedAabbMax);
+    bool leaf = node.isLeafNode();
+    if (leaf && overlap) {
+      if (n == patch.count) return false;
+      MeshPatch::Triangle& tri = patch.triangles[n++];
+      if (tri.part != node.getPartId() || tri.index != node.getTriangleIndex()) return false;
+      for (int a = 0; a < 3; ++a) {
+        tri.qlo[a] = node.m_quantizedAabbMin[a];
+        tri.qhi[a] = node.m_quantizedAabbMax[a];
+      }
+    }
+    i += overlap || leaf ? 1 : node.getEscapeIndex();
+  }
+  return n == patch.count;
+}
+
+// Picks the triangles around the ray `from`-`to` (within `reach`) when a single triangle mesh
+// is the only solid there, from the wheel's patch (gathered again, wider, when the box has left
+// it or the world's shapes changed); otherwise leaves `near` empty so the rays go through the
+// world. The picked triangles are exactly those the mesh's tree reports for the box.
+void gatherGround(btCollisionWorld& world, std::uint64_t generation, const btCollisionObject& self,
+                  const btVector3& from, const btVector3& to, float reach, GroundPatch& kept, GroundNear& near) {
   btVector3 lo = from, hi = from;
   lo.setMin(to);
   hi.setMax(to);
@@ -215,10 +282,68 @@ void gatherGround(btCollisionWorld& world, const btCollisionObject& self, const 
   if (occupants.count != 1) return;
   const btCollisionObject* mesh = occupants.first;
   if (mesh->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return;
+  auto* shape = const_cast<btBvhTriangleMeshShape*>(static_cast<const btBvhTriangleMeshShape*>(mesh->getCollisionShape()));
+  btQuantizedBvh* bvh = shape->getOptimizedBvh();
+  if (!bvh || !bvh->isQuantized()) return;
+  const btTransform& pose = mesh->getWorldTransform();
   btVector3 localLo, localHi;
-  btTransformAabb(lo, hi, 0, mesh->getWorldTransform().inverse(), localLo, localHi);
-  static_cast<const btBvhTriangleMeshShape*>(mesh->getCollisionShape())->processAllTriangles(&near.patch, localLo, localHi);
-  if (near.patch.overflow) return;
+  btTransformAabb(lo, hi, 0, pose.inverse(), localLo, localHi);
+
+  bool inside = localLo.x() >= kept.localLo.x() && localLo.y() >= kept.localLo.y() && localLo.z() >= kept.localLo.z() &&
+                localHi.x() <= kept.localHi.x() && localHi.y() <= kept.localHi.y() && localHi.z() <= kept.localHi.z();
+  if (kept.mesh != mesh || kept.generation != generation || !(kept.pose == pose) || !inside) {
+    kept.mesh = nullptr;
+    if (kept.denseFor > 0) {
+      --kept.denseFor;
+    } else {
+      const btVector3 slack(kPatchSlack, kPatchSlack, kPatchSlack);
+      btVector3 wideLo, wideHi;
+      btTransformAabb(lo - slack, hi + slack, 0, pose.inverse(), wideLo, wideHi);
+      kept.patch.count = 0;
+      kept.patch.overflow = false;
+      kept.patch.limit = kMostPatchTriangles;
+      shape->processAllTriangles(&kept.patch, wideLo, wideHi);
+      unsigned short qlo[3], qhi[3];
+      bvh->quantizeWithClamp(qlo, wideLo, 0);
+      bvh->quantizeWithClamp(qhi, wideHi, 1);
+      if (!kept.patch.overflow && attachLeafBounds(*bvh, qlo, qhi, kept.patch)) {
+        kept.mesh = mesh;
+        kept.generation = generation;
+        kept.pose = pose;
+        kept.localLo = wideLo;
+        kept.localHi = wideHi;
+      } else {
+        kept.denseFor = kDenseRetry;
+      }
+    }
+    if (!kept.mesh) {
+      // Too dense to keep: gather just this box, as a fresh walk does.
+      kept.patch.count = 0;
+      kept.patch.overflow = false;
+      kept.patch.limit = kMostNearTriangles;
+      shape->processAllTriangles(&kept.patch, localLo, localHi);
+      if (kept.patch.overflow) return;
+      for (int i = 0; i < kept.patch.count; ++i) near.picked[i] = static_cast<short>(i);
+      near.count = kept.patch.count;
+      near.patch = &kept.patch;
+      near.mesh = mesh;
+      near.lo = lo;
+      near.hi = hi;
+      return;
+    }
+  }
+  unsigned short qlo[3], qhi[3];
+  bvh->quantizeWithClamp(qlo, localLo, 0);
+  bvh->quantizeWithClamp(qhi, localHi, 1);
+  int count = 0;
+  for (int i = 0; i < kept.patch.count; ++i) {
+    const MeshPatch::Triangle& tri = kept.patch.triangles[i];
+    if (!testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, tri.qlo, tri.qhi)) continue;
+    if (count == kMostNearTriangles) return;  // as many as that: the rays go through the world
+    near.picked[count++] = static_cast<short>(i);
+  }
+  near.count = count;
+  near.patch = &kept.patch;
   near.mesh = mesh;
   near.lo = lo;
   near.hi = hi;
@@ -236,7 +361,8 @@ void gatherGround(btCollisionWorld& world, const btCollisionObject& self, const 
 // out of the new plane. Otherwise (edges, steps, ramp starts, loops, a gap under the centre) the sphere
 // is swept through the world.
 bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::vec3 up, glm::vec3 forward,
-                           float radius, float travelMax, float heading, const glm::vec3* lastContact, GroundContact& out) {
+                           float radius, float travelMax, float heading, const glm::vec3* lastContact,
+                           GroundPatch& patch, GroundContact& out) {
   const float lift = radius;
   const glm::vec3 top = mount + up * lift;
   GroundContact underCentre;  // the plane under the centre, if the sweep finds only an obstacle
@@ -244,7 +370,7 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
   {
     btVector3 from = bt(top), to = bt(top - up * (lift + travelMax + radius));
     GroundNear near;
-    gatherGround(world, self, from, to, 1.2f * radius + 0.03f, near);
+    gatherGround(world, shapeGeneration, self, from, to, 1.2f * radius + 0.03f, patch, near);
     RayResult hit;
     bool exact = castWheelRay(world, near, from, to, &self, hit) && exactHit(*hit.object, from, to, hit.point, hit.normal);
     glm::vec3 n = exact ? glm::normalize(gl(hit.normal)) : glm::vec3(0.0f);
@@ -252,7 +378,7 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
     float facing = glm::dot(n, up);
     if (exact && facing >= kMinGroundNormalUp) {
       glm::vec3 p = gl(hit.point);
-      float t = (glm::dot(mount - p, n) - radius) / facing;  // centre travel where the sphere meets the plane
+      float t = wheel_model::restingTravel(mount, p, n, facing, radius);
       glm::vec3 centre = mount - up * t;
       glm::vec3 along = forward - n * glm::dot(forward, n);
       bool dropped = !lastContact || glm::dot(*lastContact - p, n) > 0.01f;
@@ -289,14 +415,9 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
   glm::vec3 n = glm::normalize(gl(sweep.m_hitNormalWorld));
   if (glm::dot(n, up) < 0) n = -n;
   const float travel = sweep.m_closestHitFraction * reach - lift;
-  // A contact off to the side of the tyre that would push the wheel more than half its radius
-  // past full compression is a rail's top edge or a wall's corner beside it, not ground under
-  // it: the wheel cannot have got up there in one step. The body's collider meets it instead,
-  // and the plane under the centre, if any, stays the ground. (Ground under the tyre is kept
-  // however far it pushes: a bike set down too low climbs out on its springs.)
-  const glm::vec3 offCentre = gl(sweep.m_hitPointWorld) - mount;
-  const glm::vec3 aside = offCentre - up * glm::dot(offCentre, up);
-  const bool obstacle = travel < -kMostOvertravel * radius && glm::dot(aside, aside) > 0.25f * radius * radius;
+  // A rail's top edge or a wall's corner beside the tyre is not ground: the plane under the
+  // centre, if any, stays the ground.
+  const bool obstacle = wheel_model::obstacleBeside(travel, gl(sweep.m_hitPointWorld) - mount, up, radius);
   if (glm::dot(n, up) < kMinGroundNormalUp || obstacle) {
     if (!haveUnderCentre) return false;
     out = underCentre;
@@ -306,6 +427,9 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
   return true;
 }
 
+// One wheel's step, in stages: find ground, suspension, slip, friction (sideways, then the spin
+// that sets the rolling force, then static grip and the friction ellipse), spin. The maths of
+// each stage is in wheel_model; this strings them together with what the world knows.
 void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   bool bad = false;
   float motor = sanitise(w.motorTorque, bad);
@@ -336,7 +460,7 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
     w.travel_ = travelMax;
     spin.load = 0;
     w.omega_ = wheel_model::integrateSpin(spin).omega;
-    w.spinAngle_ = std::fmod(w.spinAngle_ + w.omega_ * dt, glm::two_pi<float>());
+    w.spinAngle_ = wheel_model::advanceSpinAngle(w.spinAngle_, w.omega_, dt);
   };
 
   Rigidbody* r = w.body_;
@@ -344,27 +468,14 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   if (!b || !b->rb) return airborne();
   btRigidBody& rb = *b->rb;
 
-  // Wheel frame from the body's pose this step (it may have been moved since the transforms).
-  glm::vec3 relPos(0.0f);
-  glm::quat relRot(1, 0, 0, 0);
-  const GameObject& self = r->gameObject();
-  const GameObject& g = w.gameObject();
-  if (g.parent() == &self) {
-    relPos = g.transform().localPosition() * self.transform().lossyScale();
-    relRot = g.transform().localRotation();
-  } else if (&g != &self) {
-    glm::vec3 sp, gp;
-    glm::quat sr, gr;
-    worldPose(self.transform(), sp, sr);
-    worldPose(g.transform(), gp, gr);
-    glm::quat inv = glm::inverse(sr);
-    relPos = inv * (gp - sp);
-    relRot = inv * gr;
-  }
+  // Find ground, from the wheel frame of the body's pose this step (it may have been moved
+  // since the transforms).
+  glm::vec3 relPos;
+  glm::quat relRot;
+  relativePose(w.gameObject(), r->gameObject(), relPos, relRot);
   glm::quat wheelRot = r->rotation_ * relRot;
   glm::vec3 up = wheelRot * glm::vec3(0, 1, 0);
   glm::vec3 mount = r->position_ + r->rotation_ * relPos + wheelRot * w.center;
-
   glm::vec3 fwd0 = wheelRot * (glm::angleAxis(glm::radians(steer), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1));
   // Which way the wheel is heading decides which side its ground probe looks (both when slow).
   glm::vec3 mountVelocity = gl(rb.getVelocityInLocalPoint(bt(mount) - rb.getCenterOfMassPosition()));
@@ -372,12 +483,12 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   float heading = std::fabs(along) < 0.5f ? 0.0f : along;
   glm::vec3 lastContact = w.hit_.point;  // from the air: sweep all round
   GroundContact found;
-  if (!findGround(rb, mount, up, fwd0, radius, travelMax, heading, w.grounded_ ? &lastContact : nullptr, found))
+  if (!w.groundPatch_) w.groundPatch_.reset(newGroundPatch());  // made when the wheel joins the world
+  if (!findGround(rb, mount, up, fwd0, radius, travelMax, heading, w.grounded_ ? &lastContact : nullptr,
+                  *w.groundPatch_, found))
     return airborne();
   const glm::vec3 point = found.point, normal = found.normal;
-  const float travel = found.travel;
   const btCollisionObject* ground = found.object;
-  const float compression = travelMax - travel;  // above travelMax: pushed past full compression
 
   // Contact velocity relative to the ground's material.
   btVector3 com = rb.getCenterOfMassPosition();
@@ -386,34 +497,27 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   const btRigidBody* groundBody = btRigidBody::upcast(ground);
   if (groundBody) v -= gl(groundBody->getVelocityInLocalPoint(contact - groundBody->getCenterOfMassPosition()));
   const bool dynamic = !r->isKinematic && rb.getInvMass() > 0;
+  const float share = 1.0f / static_cast<float>(std::max(1, b->groundedWheels));
 
-  // Suspension: spring from the target point plus damper, never pulling. The damper is held
-  // to what would stop the compression in one step, so a light body cannot be flung.
-  const JointSpring& s = w.suspensionSpring;
-  float compressionSpeed = -glm::dot(v, up);
-  float springForce = s.spring * (compression - std::clamp(s.targetPosition, 0.0f, 1.0f) * travelMax);
-  float damperForce = s.damper * compressionSpeed;
-  float share = 1.0f / static_cast<float>(std::max(1, b->groundedWheels));
-  float upMass = dynamic ? effectiveMass(rb, contact, bt(up)) * share : 0.0f;
-  if (dynamic) damperForce = std::clamp(damperForce, -upMass * std::fabs(compressionSpeed) / dt, upMass * std::fabs(compressionSpeed) / dt);
-  float load = std::max(0.0f, springForce + damperForce);
+  // Suspension.
+  wheel_model::SuspensionInput susp;
+  susp.spring = w.suspensionSpring.spring;
+  susp.damper = w.suspensionSpring.damper;
+  susp.targetPosition = w.suspensionSpring.targetPosition;
+  susp.travelMax = travelMax;
+  susp.compression = travelMax - found.travel;
+  susp.compressionSpeed = -glm::dot(v, up);
+  susp.capDamper = dynamic;
+  susp.upMass = dynamic ? effectiveMass(rb, contact, bt(up)) * share : 0.0f;
+  susp.dt = dt;
+  const float load = wheel_model::suspensionLoad(susp);
 
-  // Contact frame: rolling direction is the steered wheel forward laid on the ground.
-  glm::vec3 fwd = fwd0 - normal * glm::dot(fwd0, normal);
-  if (glm::dot(fwd, fwd) < 1e-8f) fwd = wheelRot * glm::vec3(0, -1, 0);  // wheel on its face: any tangent
-  fwd = glm::normalize(fwd);
-  glm::vec3 side = glm::normalize(glm::cross(normal, fwd));
-  float vLong = glm::dot(v, fwd);
-  float vLat = glm::dot(v, side);
+  // Slip, in the contact frame: the steered wheel forward laid on the ground.
+  const wheel_model::ContactSlip slip = wheel_model::contactSlip(fwd0, normal, wheelRot * glm::vec3(0, -1, 0), v);
+  const glm::vec3 fwd = slip.forward, side = slip.sideways;
 
-  // Sideways grip from the slip angle; rolling grip from the spin model.
-  float sideSlip = wheel_model::sidewaysSlip(vLat, vLong);
-  float sideMax = wheel_model::peakForce(w.sidewaysFriction, load);
-  float fwdMax = wheel_model::peakForce(w.forwardFriction, load);
-  float latDyn = -w.sidewaysFriction.evaluate(sideSlip) * std::max(w.sidewaysFriction.stiffness, 0.0f) * load;
-
-  // What would stop the contact's sliding in this step, gravity and queued forces included,
-  // shared among the body's grounded wheels.
+  // Friction. What would stop the contact's sliding in this step, gravity and queued forces
+  // included, shared among the body's grounded wheels, limits both directions.
   glm::vec3 vPred(0.0f);
   float sideMass = 0, fwdMass = 0;
   if (dynamic) {
@@ -421,62 +525,35 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
     sideMass = effectiveMass(rb, contact, bt(side));
     fwdMass = effectiveMass(rb, contact, bt(fwd));
   }
-  float latStop = -glm::dot(vPred, side) * sideMass / dt * share;
-  float longStop = -glm::dot(vPred, fwd) * fwdMass / dt * share;
-  if (latDyn * latStop > 0 && std::fabs(latDyn) > std::fabs(latStop)) latDyn = latStop;  // no overshoot
-
-  float latShare = sideMax > 0 ? std::clamp(latDyn / sideMax, -1.0f, 1.0f) : 0.0f;
-  spin.vLong = vLong;
+  wheel_model::GripInput grip;
+  grip.sideMax = wheel_model::peakForce(w.sidewaysFriction, load);
+  grip.fwdMax = wheel_model::peakForce(w.forwardFriction, load);
+  grip.lateralStop = -glm::dot(vPred, side) * sideMass / dt * share;
+  grip.rollingStop = -glm::dot(vPred, fwd) * fwdMass / dt * share;
+  grip.lateral = wheel_model::lateralForce(w.sidewaysFriction, slip.sidewaysSlip, load, grip.lateralStop);
+  // Spin: the sideways force takes its share of the grip first; the rolling force is what the
+  // spin model leaves on the ground.
+  spin.vLong = slip.vLong;
   spin.load = load;
-  spin.maxForce = fwdMax * std::sqrt(std::max(0.0f, 1 - latShare * latShare));
-  wheel_model::SpinResult res = wheel_model::integrateSpin(spin);
-  float longDyn = res.force;
-  if (motor == 0 && longDyn * longStop > 0 && std::fabs(longDyn) > std::fabs(longStop)) longDyn = longStop;
-  if (motor == 0 && brake > 0 && longDyn * vLong > 0) longDyn = 0;  // a brake never pushes the bike on
+  spin.maxForce = wheel_model::rollingBudget(grip.fwdMax, grip.lateral, grip.sideMax);
+  const wheel_model::SpinResult res = wheel_model::integrateSpin(spin);
+  grip.rolling = wheel_model::rollingForce(res.force, grip.rollingStop, motor, brake, slip.vLong);
+  grip.sideMass = sideMass;
+  grip.fwdMass = fwdMass;
+  grip.share = share;
+  grip.dt = dt;
+  grip.vLong = slip.vLong;
+  grip.vLat = slip.vLat;
+  grip.locked = res.locked;
+  grip.brakeTorque = brake;
+  grip.radius = radius;
+  grip.mayAnchor = dynamic && (!groundBody || groundBody->isStaticObject());
+  grip.point = point;
+  grip.forward = fwd;
+  grip.sideways = side;
+  const wheel_model::TyreForces tyre = wheel_model::tyreForces(grip, w.anchored_, w.anchor_);
 
-  // Near standstill the tyre holds like static friction: it cancels the predicted sliding and
-  // pulls the contact back to where it stopped (an anchor on the ground), up to its grip; along
-  // the rolling direction only while the brake holds the wheel. Without the anchor a slope would
-  // balance against a small steady slide (creep).
-  float speed = std::sqrt(vLong * vLong + vLat * vLat);
-  float moving = std::clamp(speed / wheel_model::kStaticSpeed, 0.0f, 1.0f);
-  float latStatic = std::clamp(latStop, -sideMax, sideMax);
-  float longStatic = longDyn;
-  bool staticGround = !groundBody || groundBody->isStaticObject();
-  if (moving < 1 && dynamic && staticGround) {
-    if (!w.anchored_) w.anchor_ = point;
-    w.anchored_ = true;
-    glm::vec3 drift = point - w.anchor_;
-    float pull = 0.2f * share / (dt * dt);  // spring to the anchor, per kg of effective mass (1/s²)
-    latStatic = std::clamp(latStop - pull * sideMass * glm::dot(drift, side), -sideMax, sideMax);
-    float hold = res.locked ? std::min(fwdMax, brake / radius) : 0.0f;
-    if (res.locked) longStatic = std::clamp(longStop - pull * fwdMass * glm::dot(drift, fwd), -hold, hold);
-    // Grip exceeded: the anchor slides along so the pull never exceeds the grip.
-    float keepSide = sideMass > 0 ? sideMax / (pull * sideMass) : 0.0f;
-    float keepFwd = res.locked && fwdMass > 0 ? hold / (pull * fwdMass) : 0.0f;
-    float ds = std::clamp(glm::dot(drift, side), -keepSide, keepSide);
-    float df = std::clamp(glm::dot(drift, fwd), -keepFwd, keepFwd);
-    w.anchor_ = point - side * ds - fwd * df;
-  } else {
-    w.anchored_ = false;
-    if (res.locked) {
-      float hold = std::min(fwdMax, brake / radius);
-      longStatic = std::clamp(longStop, -hold, hold);
-    }
-  }
-  float lat = latStatic + (latDyn - latStatic) * moving;
-  float lon = longStatic + (longDyn - longStatic) * moving;
-  // Friction ellipse: both directions share one grip budget.
-  float u = fwdMax > 0 ? lon / fwdMax : 0.0f;
-  float q = sideMax > 0 ? lat / sideMax : 0.0f;
-  float used = u * u + q * q;
-  if (used > 1) {
-    float k = 1.0f / std::sqrt(used);
-    lon *= k;
-    lat *= k;
-  }
-
-  glm::vec3 force = up * load + fwd * lon + side * lat;
+  glm::vec3 force = up * load + fwd * tyre.rolling + side * tyre.lateral;
   if (dynamic && finite(force)) {
     btVector3 at = bt(point + up * w.forceAppPointDistance) - com;
     rb.applyForce(bt(force), at);
@@ -487,17 +564,17 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   }
 
   w.omega_ = res.omega;
-  w.spinAngle_ = std::fmod(w.spinAngle_ + w.omega_ * dt, glm::two_pi<float>());
+  w.spinAngle_ = wheel_model::advanceSpinAngle(w.spinAngle_, w.omega_, dt);
   w.grounded_ = true;
-  w.compression_ = compression;
-  w.travel_ = travel;
+  w.compression_ = susp.compression;
+  w.travel_ = found.travel;
   w.hit_.point = point;
   w.hit_.normal = normal;
   w.hit_.forwardDir = fwd;
   w.hit_.sidewaysDir = side;
   w.hit_.force = load;
-  w.hit_.forwardSlip = wheel_model::forwardSlip(w.omega_ * radius, vLong);
-  w.hit_.sidewaysSlip = sideSlip;
+  w.hit_.forwardSlip = wheel_model::forwardSlip(w.omega_ * radius, slip.vLong);
+  w.hit_.sidewaysSlip = slip.sidewaysSlip;
   w.hit_.collider = colliderOf(ground, -1);
   ++b->groundedNow;
 }
