@@ -11,8 +11,8 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 loader = importlib.machinery.SourceFileLoader("gen_courses", str(ROOT / "scripts/gen-courses"))
-spec = importlib.util.spec_from_loader("gen_courses", loader)
-gen = importlib.util.module_from_spec(spec)
+found = importlib.util.spec_from_loader("gen_courses", loader)
+gen = importlib.util.module_from_spec(found)
 loader.exec_module(gen)
 
 
