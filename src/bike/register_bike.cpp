@@ -4,6 +4,7 @@
 #include "bike/BikeAnimation.h"
 #include "bike/BikeCamera.h"
 #include "bike/LandingSound.h"
+#include "bike/LoopGuide.h"
 #include "bike/PoliceLights.h"
 #include "bike/SmoothFollow.h"
 #include "bike/BikeControl.h"
@@ -19,6 +20,7 @@ void registerBikeTypes(sky::TypeRegistry& types) {
   types.add<RearLookAt>("RearLookAt");
   types.add<PoliceLights>("PoliceLights");
   types.add<LandingSound>("LandingSound");
+  types.add<LoopGuide>("LoopGuide");
   types.add<BikeSwitch>("BikeSwitch");
   types.add<GizmoObject>("GizmoObject");
   types.add<BikeAnimation>("BikeAnimation");

@@ -61,6 +61,10 @@ class Run {
         offerOpen_ = true;
         offerSince_ = time.unscaledTime;
         ++report_.falls;
+        // Where it went wrong, for tuning a course.
+        const glm::vec3 at = bike->transform().position();
+        spdlog::info("autopilot: fall {} at {:.1f} s, ({:.1f}, {:.1f}, {:.1f})", report_.falls, time.timeSinceLevelLoad, at.x,
+                     at.y, at.z);
         flight_ = 0.0f;
         rider_.releaseAll();
         Autopilot::feed(engine_.input(), RiderKeys{}, held_);

@@ -245,7 +245,9 @@ struct LoopFeel : Feel {
   /// Enters at `speed` with the throttle held to it, in the loop too unless `coasting`, where
   /// the rider keeps to the speed a coasting bike would have at that height (the engine could
   /// hold the entry speed up the wall, and the bike would then come down too fast).
-  LoopRide enter(float speed, bool coasting = false) {
+  /// With `steering` off the bars stay straight round the loop (a player who only holds the
+  /// throttle).
+  LoopRide enter(float speed, bool coasting = false, bool steering = true) {
     runUp(speed, kLane, 25.0f);
     LoopRide r;
     float off = 0;
@@ -259,7 +261,7 @@ struct LoopFeel : Feel {
       bool inLoop = onLoop && p.y > 1.0f;
       float line = onLoop ? follow() : 0.0f;
       const float lane = entered ? origin.x + kShift : kLane;
-      float steer = onLoop ? loopSteer() : std::clamp(-(p.x - lane) * 0.5f - heading() * 0.1f, -1.f, 1.f);
+      float steer = onLoop ? (steering ? loopSteer() : 0.0f) : std::clamp(-(p.x - lane) * 0.5f - heading() * 0.1f, -1.f, 1.f);
       float v0 = speed / kUnit, climbed = std::max(0.0f, p.y - 0.75f);
       holdSpeed(onLoop && coasting ? std::sqrt(std::max(1.0f, v0 * v0 - 2 * 9.81f * climbed)) * kUnit : speed, steer);
       ride(1.0f / 60.0f);
@@ -311,7 +313,21 @@ TEST_P(PlannedLoop, IsRiddenThroughOnBothWheels) {
   EXPECT_LT(r.offLine, 1.5f);    // on the 5 m deck, clear of its rails
 }
 
-INSTANTIATE_TEST_SUITE_P(Radii, PlannedLoop, ::testing::Values(7.0f, 7.5f, 8.0f));
+INSTANTIATE_TEST_SUITE_P(Radii, PlannedLoop, ::testing::Values(7.0f, 7.5f, 8.0f, 9.5f));
+
+// The loop swings the bike aside and back (its exit lies beside its entry); on the first loops a
+// player meets, one who holds the bars straight, upside down over the top included, is carried
+// round by the loop itself (without it the bike runs off the deck where the heading swings).
+struct UnsteeredLoop : LoopFeel, ::testing::WithParamInterface<float> {};
+
+TEST_P(UnsteeredLoop, CarriesARiderWhoDoesNotSteer) {
+  ASSERT_NO_FATAL_FAILURE(make(kRun - 120, GetParam()));
+  LoopRide r = enter(path.plannedEntrySpeed() * kUnit, true, false);
+  EXPECT_TRUE(r.through);
+  EXPECT_LT(r.offLine, 2.0f);  // on the 5 m deck, clear of its rails
+}
+
+INSTANTIATE_TEST_SUITE_P(Radii, UnsteeredLoop, ::testing::Values(7.5f, 9.5f));
 
 // The course generator lays out the piece's path on its own (scripts/gen-courses loop_path): on
 // every shipped course the deck (or the next loop) after a loop starts where the game's loop ends,
