@@ -40,7 +40,7 @@ Pull launch(const Launch& l) {
   f.load();
   if (::testing::Test::HasFatalFailure()) return {};
   f.ride(2.0f);
-  bike::BikeSetting& s = f.bike->bikeSetting;
+  bike::BikeControl::BikeSetting& s = f.bike->bikeSetting;
   s.bikePower = l.power;
   s.shiftPower = l.power;
   s.stiffness = l.grip;
@@ -149,8 +149,8 @@ TEST(GarageFigures, AreWhatEachBikeRides) {
     const Figures m = ride(n);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     std::printf("bike %d: top %.1f km/h, 0-100 km/h %.2f s\n", n, m.topKmh, m.to100);
-    bikes.push_back({{"bike", n}, {"top_kmh", std::round(m.topKmh * 10.0f) / 10.0f},
-                     {"zero_to_100_s", std::round(m.to100 * 100.0f) / 100.0f}});
+    bikes.push_back({{"bike", n}, {"top_kmh", std::round(m.topKmh * 10.0) / 10.0},
+                     {"zero_to_100_s", std::round(m.to100 * 100.0) / 100.0}});
     if (write) continue;
     const nlohmann::json& w = written.at("bikes").at(n - 1);
     EXPECT_NEAR(w.at("top_kmh").get<float>(), m.topKmh, 0.01f * m.topKmh) << "bike " << n;
