@@ -68,9 +68,22 @@ def display_parts(node):
         out.append(o)
     return out
 
-# Bar scales: the slider runs 0..50 and each upgrade adds 5.
-SPEED_SCALE = (150.0, 300.0)  # LimitForwardSpeed (the bike's speed unit) at an empty and a full bar
-GRIP_SCALE = (1.5, 2.5)       # tyre stiffness at an empty and a full bar
+# Bar scales: the slider runs 0..50 and each upgrade adds 5. The bars show what each bike does
+# on a flat deck, measured by riding it (scripts/garage-figures.json, written by the bike tests'
+# GarageFigures ride): SPEED its top speed, GRIP how hard its tyre pulls it away (0-100 km/h).
+SPEED_SCALE = (200.0, 420.0)  # top speed (km/h) at an empty and a full bar
+GRIP_SCALE = (6.0, 1.0)       # 0-100 km/h time (s) at an empty and a full bar
+
+def garage_figures():
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "garage-figures.json")) as f:
+        bikes = json.load(f)["bikes"]
+    if [b.get("bike") for b in bikes] != list(range(1, 8)):
+        sys.exit("scripts/garage-figures.json: expected the figures of bikes 1 to 7 in order")
+    for b in bikes:
+        for key in ("top_kmh", "zero_to_100_s"):
+            if not isinstance(b.get(key), (int, float)) or b[key] <= 0:
+                sys.exit("scripts/garage-figures.json: bike %d: %s must be a positive number" % (b["bike"], key))
+    return bikes
 
 def bar_value(v, scale):
     lo, hi = scale
@@ -304,10 +317,11 @@ quit_panel = obj("QuitPanel", [rect(stretch=True)], [
 # ---------------- garage ----------------
 BIKE_NAMES = ["STREET 125", "ROAD RUNNER", "DIRT KING", "THUNDER", "NIGHT HAWK", "SKY BLADE", "LEGEND X"]
 BIKES = []
+FIGURES = garage_figures()
 for k, nm in enumerate(BIKE_NAMES):
-    body, setting = bike_variant(k + 1)
-    BIKES.append((nm, display_parts(body), bar_value(setting["LimitForwardSpeed"], SPEED_SCALE),
-                  bar_value(setting["stiffness"], GRIP_SCALE)))
+    body, _ = bike_variant(k + 1)
+    BIKES.append((nm, display_parts(body), bar_value(FIGURES[k]["top_kmh"], SPEED_SCALE),
+                  bar_value(FIGURES[k]["zero_to_100_s"], GRIP_SCALE)))
 PRICES = [400, 1500, 2800, 5000, 6000, 8000, 12000]
 UPGRADE_PRICE = 500  # what one step of an upgrade bar costs (the garage's Pluse)
 bike_panels = []

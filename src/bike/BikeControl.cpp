@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bike/BikeControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bike/bike_math.h"
@@ -425,6 +426,7 @@ void BikeControl::drivePass(float torque) {
       } else if ((speed < s.LimitForwardSpeed && currentGear > 0) ||
                  (speed < s.LimitBackwardSpeed && currentGear == 0)) {
         c->motorTorque = torque + 0.9f * c->motorTorque;
+        if (s.tractionControl > 0.0f) c->motorTorque = tractionLimited(*c, c->motorTorque);
       } else {
         c->motorTorque = 0.0f;
         c->brakeTorque = kLimiterBrakeTorque;
@@ -432,6 +434,20 @@ void BikeControl::drivePass(float torque) {
     }
     c->steerAngle = wheelSteerAngle(steer, w.maxSteer, speed, s.maxSteerAngle);
   }
+}
+
+float BikeControl::tractionLimited(sky::WheelCollider& c, float motorTorque) {
+  // What the tyre can pull at its peak on the load it carries now, with the grip of the bike's
+  // own tyres (the launch's raised grip is not counted on). Off the ground the wheel keeps the
+  // last cap, so it lands without a burst of spin.
+  sky::WheelHit hit;
+  if (c.getGroundHit(hit)) {
+    const sky::WheelFrictionCurve& f = c.forwardFriction;
+    tractionTrim_ = tractionTrim(tractionTrim_, hit.forwardSlip, f.extremumSlip, time().deltaTime);
+    tractionCap_ = tractionTorqueCap(hit.force, f.extremumValue, std::min(f.stiffness, bikeSetting.stiffness),
+                                     c.radius, std::min(bikeSetting.tractionControl, 1.0f), tractionTrim_);
+  }
+  return std::clamp(motorTorque, -tractionCap_, tractionCap_);
 }
 
 void BikeControl::engineSound() {
@@ -593,7 +609,8 @@ void BikeControl::BikeSetting::reflect(sky::Reflect<BikeSetting>& r) {
       .field("automaticGear", &BikeSetting::automaticGear)
       .field("gears", &BikeSetting::gears)
       .field("LimitBackwardSpeed", &BikeSetting::LimitBackwardSpeed)
-      .field("LimitForwardSpeed", &BikeSetting::LimitForwardSpeed);
+      .field("LimitForwardSpeed", &BikeSetting::LimitForwardSpeed)
+      .field("tractionControl", &BikeSetting::tractionControl);
 }
 
 void BikeControl::reflect(sky::Reflect<BikeControl>& r) {

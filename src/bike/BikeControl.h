@@ -119,6 +119,10 @@ class BikeControl : public sky::Behaviour {
     std::vector<float> gears{-10.0f, 9.0f, 6.0f, 4.5f, 3.0f, 2.5f};  ///< ratio per gear, 0 = reverse
     float LimitBackwardSpeed = 60.0f;  ///< top speed in reverse (speed units)
     float LimitForwardSpeed = 220.0f;  ///< top speed forward (speed units)
+    /// Traction control: share of the rear tyre's peak forward grip (at `stiffness` and its
+    /// load) the drive may ask of it, 0..1; 0 leaves the drive uncut, so a strong engine spins
+    /// the tyre past its peak. Slip past the peak trims the cut further for a moment.
+    float tractionControl = 0.0f;
     static void reflect(sky::Reflect<BikeSetting>& r);
   };
 
@@ -210,6 +214,7 @@ class BikeControl : public sky::Behaviour {
   void groundContact(int i, WheelComponent& w, float step);
   void brakeParticles(int i, WheelComponent& w, const sky::WheelHit& hit, float step);
   void setWheelGrip(sky::WheelCollider& c, float stiffness);
+  float tractionLimited(sky::WheelCollider& c, float motorTorque);  // the drive cut to the tyre's grip
   void keepFinitePose();  // restores the last finite pose and clears non-finite angles
 
   const sky::TypeInfo* skidmarksType_ = nullptr;  // WheelSkidmarks, when registered
@@ -239,6 +244,8 @@ class BikeControl : public sky::Behaviour {
   std::array<Kept<sky::ParticleSystem>, 2> flames_;  // on shiftParticle1, shiftParticle2
   sky::KeyAxis* horizontal_ = nullptr;               // the input's named axes, found once
   sky::KeyAxis* vertical_ = nullptr;
+  float tractionTrim_ = 1.0f;  // the traction control's slip feedback (share of its cap)
+  float tractionCap_ = 0.0f;   // its last motor torque cap (N·m)
   glm::vec3 lastGoodPosition_{0};
   glm::quat lastGoodRotation_{1, 0, 0, 0};
 };

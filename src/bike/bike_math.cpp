@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bike/bike_math.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/math/scalar.h"
@@ -83,6 +84,17 @@ bool gearDown(GearState& s, bool automaticGear) {
   else if (s.currentGear == 1 && !s.NeutralGear) s.NeutralGear = true, s.currentGear = 0;
   else if (s.currentGear > 1) s.currentGear -= 1;
   return true;
+}
+
+float tractionTorqueCap(float load, float peakValue, float stiffness, float radius, float share, float trim) {
+  if (!(load > 0.0f)) return 0.0f;
+  return std::max(0.0f, share * peakValue * stiffness * load * radius * trim);
+}
+
+float tractionTrim(float trim, float forwardSlip, float peakSlip, float step) {
+  if (!std::isfinite(trim)) trim = 1.0f;
+  if (forwardSlip > peakSlip) return std::max(kTractionFloor, trim * kTractionCut);
+  return std::min(1.0f, trim + kTractionRecover * step);
 }
 
 }  // namespace bike

@@ -32,6 +32,19 @@ float enginePitch(float motorRPM, float idleRPM, float shiftUpRPM);
 /// A lock divisor that is not positive (a lock setting of 0) counts as 1.
 float wheelSteerAngle(float steer, float maxSteer, float speed, float maxSteerAngle);
 
+/// Traction control: the most motor torque (N·m) a drive wheel may carry so that its tyre pulls
+/// `share` of its peak forward force, that is `share` × `peakValue` × `stiffness` × `load` (N)
+/// times `radius` (m), then × `trim` (the slip feedback, 0..1). 0 for a wheel off the ground.
+float tractionTorqueCap(float load, float peakValue, float stiffness, float radius, float share, float trim);
+
+/// Slip feedback of the traction control after one step of `step` s: a tyre measured past its
+/// friction peak (`forwardSlip` > `peakSlip`) cuts the trim by `kTractionCut`, down to
+/// `kTractionFloor`; otherwise the trim recovers towards 1 at `kTractionRecover` per second.
+inline constexpr float kTractionCut = 0.8f;      ///< trim kept per step past the peak (share)
+inline constexpr float kTractionFloor = 0.3f;    ///< lowest trim (share of the cap)
+inline constexpr float kTractionRecover = 2.0f;  ///< trim regained per second below the peak (1/s)
+float tractionTrim(float trim, float forwardSlip, float peakSlip, float step);
+
 /// Ratio of gear `currentGear` in `gears`; 0 when the index lies outside the table.
 float gearRatio(const std::vector<float>& gears, int currentGear);
 

@@ -17,7 +17,7 @@ namespace game {
 namespace {
 
 constexpr float kSpeedUnit = 2.7f;    // bike speed units per m/s
-constexpr float kCruise = 34.0f;      // m/s on open decks: what the courses' gate timings assume
+constexpr float kCruise = 34.0f;      // m/s on a course's open decks: what its gate timings assume
 constexpr float kCornerGrip = 4.0f;   // m/s² of sideways acceleration asked of the tyres in a bend
 constexpr float kEasing = 4.0f;       // m/s² counted on when easing off ahead of a bend
 constexpr float kLookAhead = 80.0f;   // m of course read ahead for bends
@@ -105,8 +105,16 @@ void Autopilot::readCourse(const sky::GameObject& course) {
       kickers_.push_back(k);
     }
   }
+  // The courses time their gates (and plan their jumps) for one cruising speed; a bike that could
+  // go faster is held to it.
+  cruise_ = kCruise;
   next_ = 1;
   onLoop_ = {};
+}
+
+float Autopilot::cruise(const bike::BikeControl& bike) const {
+  const float top = bike.bikeSetting.LimitForwardSpeed / kSpeedUnit;
+  return cruise_ > 0.0f ? std::min(cruise_, top) : top;
 }
 
 float Autopilot::takeOffSpeed(float lip, float length, float gap) {
@@ -339,7 +347,7 @@ glm::vec3 Autopilot::pointAhead(glm::vec3 p, float ahead) const {
   return points_.back();
 }
 
-float Autopilot::safeSpeed(glm::vec3 p) const {
+float Autopilot::safeSpeed(glm::vec3 p, float cruise) const {
   if (onLoop_.index >= 0) {
     // Round the loop: the speed a bike coasting from the planned entry speed has at this height
     // (the engine could hold the entry speed up the wall, and the bike would come down too fast).
@@ -348,7 +356,7 @@ float Autopilot::safeSpeed(glm::vec3 p) const {
     float climbed = std::max(0.0f, l.path.at(onLoop_.progress).position.y);
     return std::sqrt(std::max(1.0f, v0 * v0 - 2.0f * kGravity * climbed));
   }
-  float best = kCruise;
+  float best = cruise;
   float along = -flatLength(points_[next_ - 1] - p);
   for (size_t i = next_; i + 1 < points_.size() && along < kLookAhead; ++i) {
     // The line jumps from a loop's entry to its exit: no bend there, the loop sets its own speed.
@@ -385,7 +393,7 @@ float Autopilot::safeSpeed(glm::vec3 p) const {
 }
 
 Autopilot::Aim Autopilot::aim(const bike::BikeControl& bike) {
-  Aim out{0.0f, kCruise};
+  Aim out{0.0f, cruise(bike)};
   const sky::Transform& t = bike.transform();
   const glm::vec3 p = t.position();
   const float v = bike.speed / kSpeedUnit;
@@ -393,7 +401,7 @@ Autopilot::Aim Autopilot::aim(const bike::BikeControl& bike) {
   if (onLoop_.index >= 0) {
     // Round a loop the line is the loop's own centre line.
     out.steer = loopSteer(bike);
-    out.speed = safeSpeed(p);
+    out.speed = safeSpeed(p, out.speed);
     return out;
   }
   if (points_.size() >= 2) {
@@ -407,7 +415,7 @@ Autopilot::Aim Autopilot::aim(const bike::BikeControl& bike) {
       while (d > kPi) d -= 2.0f * kPi;
       while (d < -kPi) d += 2.0f * kPi;
       out.steer = std::clamp(d * kSteerGain, -1.0f, 1.0f);
-      out.speed = safeSpeed(p);
+      out.speed = safeSpeed(p, out.speed);
     }
   }
   // Lining up on a loop's entry, the line is the loop's own; tilted elsewhere (off a loop's

@@ -45,8 +45,13 @@ class Autopilot {
 
   /// Reads the line to ride from a built course: its Layout/Waypoints/W0, W1, ..., the loop
   /// pieces of its Layout (a loop is ridden at its own entry speed) and its kickers (each taken at
-  /// the speed that carries the bike over its gap to the landing deck beyond).
+  /// the speed that carries the bike over its gap to the landing deck beyond). A course read is
+  /// cruised at the speed its gates are timed for (34 m/s); with no course read (an open deck)
+  /// the rider cruises at the bike's own top speed.
   void readCourse(const sky::GameObject& course);
+  /// Cruising speed (m/s) on open decks for `bike`: its speed limit, held to the course's
+  /// planned cruise when the course has one.
+  float cruise(const bike::BikeControl& bike) const;
   /// What the rider wants now from the line ahead: handlebar (-1..1, from pure pursuit of a
   /// point ahead on the line) and speed (m/s, what the bends and loops ahead allow). Also moves
   /// the rider's place along the line. Analogue riders (tests) use it directly.
@@ -108,7 +113,7 @@ class Autopilot {
   RiderKeys withError(RiderKeys wanted);
   void findSegment(glm::vec3 p);
   glm::vec3 pointAhead(glm::vec3 p, float ahead) const;
-  float safeSpeed(glm::vec3 p) const;
+  float safeSpeed(glm::vec3 p, float cruise) const;
   void followLoop(const bike::BikeControl& bike);
   float loopSteer(const bike::BikeControl& bike) const;
   bool linesUpOnLoop(glm::vec3 p) const;
@@ -117,6 +122,7 @@ class Autopilot {
 
   AutopilotSettings settings_;
   std::vector<glm::vec3> points_;
+  float cruise_ = 0.0f;  // the course's planned cruise (m/s), 0 with no course read
   std::vector<Loop> loops_;
   OnLoop onLoop_;
   bool keyed_ = false;  // rides through keys (update), which act a reaction time late

@@ -4,9 +4,13 @@
 // and helpers to hold inputs and step the world.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "bike/BikeControl.h"
 #include "bike/register_bike.h"
@@ -26,6 +30,7 @@ struct RideFixture : skytest::EngineFixture {
   std::unique_ptr<sky::ContentLibrary> content;
   bike::BikeControl* bike = nullptr;
   std::unique_ptr<sky::AudioBackend> audioBackend;  ///< when set before load(), the engine plays through it
+  std::string bikeTemplate;  ///< when set before load(), the bike ridden ("bikes/bike3"); else the ground's own
 
   RideFixture() {
     sky::registerPhysicsTypes(types);
@@ -49,7 +54,7 @@ struct RideFixture : skytest::EngineFixture {
     ASSERT_TRUE(engine->loadSceneNow(
         2,
         [&](sky::Scene& s, std::string& e) {
-          if (!content->buildSceneFile(s, "scenes/test_ride.json", e)) return false;
+          if (!content->buildSceneFile(s, groundFile(), e)) return false;
           if (extra) extra(s);
           return true;
         },
@@ -58,6 +63,22 @@ struct RideFixture : skytest::EngineFixture {
     bike = engine->findObjectOfType<bike::BikeControl>();
     ASSERT_NE(bike, nullptr);
     ASSERT_NE(body(), nullptr);
+  }
+
+  /// The test ground's scene file, with `bikeTemplate` in place of its bike when set.
+  std::string groundFile() const {
+    const std::string ground = "scenes/test_ride.json";
+    if (bikeTemplate.empty()) return ground;
+    std::ifstream in(std::string(SKY_TEST_CONTENT_DIR) + "/" + ground);
+    nlohmann::json scene = nlohmann::json::parse(in);
+    for (auto& o : scene["objects"])
+      if (o.value("id", "") == "bike") o["template"] = bikeTemplate;
+    std::string name = bikeTemplate;
+    for (char& ch : name)
+      if (ch == '/') ch = '_';
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / ("test_ride_" + name + ".json");
+    std::ofstream(file) << scene.dump();
+    return file.string();
   }
 
   sky::Rigidbody& rb() const { return *bike->myRigidbody.get(); }

@@ -207,27 +207,27 @@ TEST_F(Garage, ReadyOperationsMarkTheirBike) {
 
 namespace {
 
-// The bars show each bike's own figures from its template (speed limit and tyre grip) on the
-// garage's fixed scales, so retuning a bike and regenerating the menu moves its bars.
-TEST_F(Garage, BarsShowEachBikesTemplateFigures) {
+// The bars show each bike's measured figures (scripts/garage-figures.json: top speed and 0-100
+// km/h time, ridden on a flat deck) on the garage's fixed scales, so re-measuring the bikes and
+// regenerating the menu moves their bars.
+TEST_F(Garage, BarsShowEachBikesMeasuredFigures) {
   loadMenu();
-  const double speedScale[2] = {150.0, 300.0}, gripScale[2] = {1.5, 2.5};  // empty and full bar
+  const double speedScale[2] = {200.0, 420.0}, gripScale[2] = {6.0, 1.0};  // empty and full bar
   auto onScale = [](double v, const double (&scale)[2]) {
     return std::clamp((v - scale[0]) / (scale[1] - scale[0]) * 50.0, 0.0, 50.0);
   };
+  std::ifstream file(std::string(SKY_TEST_CONTENT_DIR) + "/../scripts/garage-figures.json");
+  const auto figures = nlohmann::json::parse(file).at("bikes");
+  ASSERT_EQ(figures.size(), 7u);
   for (int n = 1; n <= 7; ++n) {
     SCOPED_TRACE("bike " + std::to_string(n));
-    std::ifstream file(std::string(SKY_TEST_CONTENT_DIR) + "/templates/bikes/bike" + std::to_string(n) + ".json");
-    const auto doc = nlohmann::json::parse(file);
-    nlohmann::json setting;
-    for (const auto& o : doc.at("override"))
-      if (o.value("type", "") == "BikeControl") setting = o.at("fields").at("bikeSetting");
-    ASSERT_TRUE(setting.contains("LimitForwardSpeed") && setting.contains("stiffness"));
+    const auto& f = figures.at(n - 1);
+    ASSERT_EQ(f.at("bike").get<int>(), n);
     auto bar = [&](const char* name) {
       return at(bikePanel(n) + "/" + name)->getComponentInChildren<sky::Slider>(true)->value;
     };
-    EXPECT_NEAR(bar("SpeedBar"), onScale(setting["LimitForwardSpeed"].get<double>(), speedScale), 0.06);
-    EXPECT_NEAR(bar("GripBar"), onScale(setting["stiffness"].get<double>(), gripScale), 0.06);
+    EXPECT_NEAR(bar("SpeedBar"), onScale(f.at("top_kmh").get<double>(), speedScale), 0.06);
+    EXPECT_NEAR(bar("GripBar"), onScale(f.at("zero_to_100_s").get<double>(), gripScale), 0.06);
   }
 }
 
