@@ -67,9 +67,12 @@ struct BoxOccupants : btBroadphaseAabbCallback {
 
 // Most triangles one ground look-up may use; with more the rays go through the world.
 constexpr int kMostNearTriangles = 48;
-// The box a wheel gathers triangles in is this much wider (m, each side) than the box its rays
-// need, so a rolling wheel walks the mesh's tree once every few steps, not twice a step.
+// The box a wheel gathers triangles in is wider than the box its rays need, so a rolling wheel
+// walks the mesh's tree once every few steps, not twice a step: by at least this much (m, each
+// side), and by as far as the wheel moves in this many steps, up to the widest slack (m).
 constexpr float kPatchSlack = 2.0f;
+constexpr float kPatchSteps = 12.0f;
+constexpr float kWidestPatchSlack = 6.0f;
 // Most triangles kept per wheel; on a denser mesh the wheel gathers only what it needs, every
 // step, and tries the wider box again this many look-ups later.
 constexpr int kMostPatchTriangles = 256;
@@ -118,6 +121,7 @@ struct GroundPatch {
   btTransform pose;                         // the mesh's pose when gathered
   btVector3 localLo{0, 0, 0}, localHi{0, 0, 0};  // the gathered box (mesh frame)
   int denseFor = 0;                         // look-ups left before trying the wider box again
+  float slack = kPatchSlack;                // widening of the next gathered box (m, each side)
   MeshPatch patch;
 };
 
@@ -296,7 +300,7 @@ void gatherGround(btCollisionWorld& world, std::uint64_t generation, const btCol
     if (kept.denseFor > 0) {
       --kept.denseFor;
     } else {
-      const btVector3 slack(kPatchSlack, kPatchSlack, kPatchSlack);
+      const btVector3 slack(kept.slack, kept.slack, kept.slack);
       btVector3 wideLo, wideHi;
       btTransformAabb(lo - slack, hi + slack, 0, pose.inverse(), wideLo, wideHi);
       kept.patch.count = 0;
@@ -484,6 +488,7 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   glm::vec3 lastContact = w.hit_.point;  // from the air: sweep all round
   GroundContact found;
   if (!w.groundPatch_) w.groundPatch_.reset(newGroundPatch());  // made when the wheel joins the world
+  w.groundPatch_->slack = std::clamp(glm::length(mountVelocity) * dt * kPatchSteps, kPatchSlack, kWidestPatchSlack);
   if (!findGround(rb, mount, up, fwd0, radius, travelMax, heading, w.grounded_ ? &lastContact : nullptr,
                   *w.groundPatch_, found))
     return airborne();
