@@ -52,7 +52,16 @@ glm::mat4 toMat4(const Affine& m) {
 }  // namespace
 
 glm::vec3 Transform::localEulerAngles() const { return sky::eulerAngles(localRotation_); }
-void Transform::setLocalEulerAngles(glm::vec3 d) { localRotation_ = sky::euler(d); }
+void Transform::setLocalEulerAngles(glm::vec3 d) {
+  localRotation_ = sky::euler(d);
+  touch();
+}
+
+bool Transform::changedSince(std::uint64_t stamp) const {
+  for (const Transform* t = this; t; t = t->parent())
+    if (t->changed_ > stamp) return true;
+  return false;
+}
 
 Transform* Transform::parent() const {
   GameObject* p = owner_->parent();
@@ -67,6 +76,7 @@ glm::vec3 Transform::position() const {
 void Transform::setPosition(glm::vec3 world) {
   const Transform* p = parent();
   localPosition_ = p ? glm::vec3(p->worldToLocal() * glm::vec4(world, 1.0f)) : world;
+  touch();
 }
 
 glm::quat Transform::rotation() const {
@@ -77,6 +87,7 @@ glm::quat Transform::rotation() const {
 void Transform::setRotation(glm::quat world) {
   const Transform* p = parent();
   localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+  touch();
 }
 
 glm::vec3 Transform::eulerAngles() const { return sky::eulerAngles(rotation()); }
@@ -105,6 +116,7 @@ void Transform::rotate(glm::vec3 eulerDegrees, Space space) {
   glm::quat q = sky::euler(eulerDegrees);
   if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * q);
+    touch();
   } else {
     setRotation(q * rotation());
   }
@@ -114,6 +126,7 @@ void Transform::rotate(glm::vec3 axis, float degrees, Space space) {
   glm::quat q = sky::angleAxis(degrees, axis);
   if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * q);
+    touch();
   } else {
     setRotation(q * rotation());
   }
@@ -157,6 +170,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     setRotation(q);
     glm::vec3 ps = newParent ? newParent->lossyScale() : glm::vec3(1.0f);
     localScale_ = s / ps;
+    touch();
   }
 }
 

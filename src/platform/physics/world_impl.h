@@ -63,6 +63,7 @@ struct ColliderProxy {
   glm::quat localRot{1, 0, 0, 0};
   glm::vec3 lastPos{0.0f};       // object's world pose last pushed to Bullet
   glm::quat lastRot{1, 0, 0, 0};
+  std::uint64_t syncedAt = 0;    // Transform::currentStamp() when the pose was last compared
   bool trigger = false;          // isTrigger when placed
   bool placed = false;           // in Bullet (as an object of its own or a compound child)
   bool shapeDirty = true;

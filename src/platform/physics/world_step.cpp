@@ -216,8 +216,13 @@ void WorldImpl::syncBodyIn(BodyProxy& b, float) {
 }
 
 void WorldImpl::syncObjects() {
+  // Most colliders of a course never move: only those whose transform (or a parent's) changed
+  // since the last look have their world pose rebuilt and compared.
+  const std::uint64_t now = Transform::currentStamp();
   for (auto& c : colliders) {
     if (!c->placed || !c->object) continue;
+    if (!c->collider->transform().changedSince(c->syncedAt)) continue;
+    c->syncedAt = now;
     glm::vec3 p;
     glm::quat q;
     worldPose(c->collider->transform(), p, q);
