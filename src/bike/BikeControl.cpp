@@ -277,7 +277,9 @@ void BikeControl::wheelPass(int i, float step, float& sampleSum, int& sampleCoun
 
   float spun = sky::wrap(w.rotation + step * c->rpm() * 360.0f / 60.0f, 360.0f);
   if (std::isfinite(spun)) w.rotation = spun;
-  if (sky::Transform* t = w.wheel.get()) t->setLocalRotation(sky::euler(w.rotation, 0.0f, 0.0f));
+  // A turn about x alone: the same rotation as the Euler angles (rotation, 0, 0), without the
+  // two identity turns they compose with.
+  if (sky::Transform* t = w.wheel.get()) t->setLocalRotation(sky::angleAxis(w.rotation, {1.0f, 0.0f, 0.0f}));
 
   groundContact(i, w, step);
 }

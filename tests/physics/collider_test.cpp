@@ -77,6 +77,47 @@ TEST_F(ColliderTest, StaticColliderFollowsItsTransform) {
   EXPECT_NEAR(topUnder({5, 10, 0}), 2.5f, 1e-3f);
 }
 
+// A static box under two parents at x = 3, moved after the world has seen it: every kind of
+// write that moves it in the world (its own, a parent's, a grandparent's, a new parent) moves
+// what rays hit, and the old place is empty.
+TEST_F(ColliderTest, StaticColliderFollowsEveryWayItsPoseChanges) {
+  using T = sky::Transform;
+  struct Case {
+    const char* name;
+    glm::vec3 parentAt, boxAt;  // local positions (the grandparent and the spare parent at 0 and x = 3)
+    glm::vec3 after;            // where the box is then
+    void (*move)(T& box, T& parent, T& grand, T& spare);
+  } cases[] = {
+      {"own local position", {0, 0, 0}, {3, 0, 0}, {6, 0, 0}, [](T& b, T&, T&, T&) { b.setLocalPosition({6, 0, 0}); }},
+      {"own world position", {0, 0, 0}, {3, 0, 0}, {6, 0, 0}, [](T& b, T&, T&, T&) { b.setPosition({6, 0, 0}); }},
+      {"own translate", {0, 0, 0}, {3, 0, 0}, {6, 0, 0}, [](T& b, T&, T&, T&) { b.translate({3, 0, 0}); }},
+      {"parent's position", {0, 0, 0}, {3, 0, 0}, {6, 0, 0}, [](T&, T& p, T&, T&) { p.setLocalPosition({3, 0, 0}); }},
+      {"parent's turn", {3, 0, -3}, {0, 0, 3}, {6, 0, -3}, [](T&, T& p, T&, T&) { p.rotate({0, 90, 0}); }},
+      {"parent's Euler angles", {3, 0, -3}, {0, 0, 3}, {6, 0, -3}, [](T&, T& p, T&, T&) { p.setLocalEulerAngles({0, 90, 0}); }},
+      {"parent's scale", {0, 0, 0}, {3, 0, 0}, {6, 0, 0}, [](T&, T& p, T&, T&) { p.setLocalScale({2, 1, 1}); }},
+      {"grandparent's pose", {0, 0, 0}, {3, 0, 0}, {6, 0, 0},
+       [](T&, T&, T& g, T&) { g.setPositionAndRotation({3, 0, 0}, glm::quat(1, 0, 0, 0)); }},
+      {"new parent", {0, 0, 0}, {3, 0, 0}, {6, 0, 0}, [](T& b, T&, T&, T& o) { b.setParent(&o, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sky::GameObject* grand = object("Grand");
+    sky::GameObject* parent = object("Parent", c.parentAt, grand);
+    sky::GameObject* box = object("Box", c.boxAt, parent);
+    sky::GameObject* spare = object("Spare", {3, 0, 0});
+    add<sky::BoxCollider>(box);
+    step();
+    EXPECT_NEAR(topUnder({3, 10, 0}), 0.5f, 1e-3f);
+    c.move(box->transform(), parent->transform(), grand->transform(), spare->transform());
+    step();
+    EXPECT_LT(topUnder({3, 10, 0}), -1e8f);
+    EXPECT_NEAR(topUnder(c.after + glm::vec3(0, 10, 0)), 0.5f, 1e-3f);
+    scene().destroy(grand);
+    scene().destroy(spare);
+    engine->frame(kStep);
+  }
+}
+
 TEST_F(ColliderTest, DisabledColliderIsGoneUntilEnabled) {
   sky::GameObject* g = object("Box");
   auto* c = add<sky::BoxCollider>(g);

@@ -109,6 +109,7 @@ void GameObject::attachTo(GameObject* newParent) {
   if (newParent && newParent->isChildOf(*this)) return;  // would make a cycle
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
+  transform_.touch();  // the world pose now follows another parent
   if (parent_) parent_->children_.push_back(this);
   if (scene_->live()) {
     wakeTree();

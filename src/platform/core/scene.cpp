@@ -140,6 +140,7 @@ void Scene::finishDestruction() {
       if (!g->alive()) continue;
       if (g->parent_) std::erase(g->parent_->children_, g);
       g->parent_ = nullptr;
+      g->transform_.touch();
       destroyNow(*g);
     }
     doomed_.clear();

@@ -10,8 +10,58 @@ namespace sky {
 
 const std::shared_ptr<Lifetime>& Transform::lifetimeToken() const { return owner_->lifetimeToken(); }
 
+namespace {
+
+// A local or world matrix without its last row, which is always (0, 0, 0, 1). The products
+// below are glm's 4x4 ones with the terms that row contributes left out: each sum keeps
+// glm's order, and the terms dropped are zeros, so the values are glm's (the world pose is
+// read many times a step, and the full product does four times the work).
+struct Affine {
+  glm::vec3 col[4];
+};
+
+Affine localAffine(glm::vec3 p, glm::quat q, glm::vec3 s) {
+  glm::mat3 r = glm::mat3_cast(q);
+  return {{r[0] * s.x, r[1] * s.y, r[2] * s.z, p}};
+}
+
+// a * b, as glm's mat4 product sums its columns.
+Affine compose(const Affine& a, const Affine& b) {
+  Affine m;
+  for (int j = 0; j < 3; ++j) m.col[j] = a.col[0] * b.col[j].x + a.col[1] * b.col[j].y + a.col[2] * b.col[j].z;
+  m.col[3] = a.col[0] * b.col[3].x + a.col[1] * b.col[3].y + a.col[2] * b.col[3].z + a.col[3];
+  return m;
+}
+
+Affine worldAffine(const Transform& t) {
+  Affine local = localAffine(t.localPosition(), t.localRotation(), t.localScale());
+  const Transform* p = t.parent();
+  return p ? compose(worldAffine(*p), local) : local;
+}
+
+// m * (v, 1), as glm's matrix-vector product pairs its terms.
+glm::vec3 applyPoint(const Affine& m, glm::vec3 v) {
+  return (m.col[0] * v.x + m.col[1] * v.y) + (m.col[2] * v.z + m.col[3]);
+}
+
+glm::mat4 toMat4(const Affine& m) {
+  return glm::mat4(glm::vec4(m.col[0], 0.0f), glm::vec4(m.col[1], 0.0f), glm::vec4(m.col[2], 0.0f),
+                   glm::vec4(m.col[3], 1.0f));
+}
+
+}  // namespace
+
 glm::vec3 Transform::localEulerAngles() const { return sky::eulerAngles(localRotation_); }
-void Transform::setLocalEulerAngles(glm::vec3 d) { localRotation_ = sky::euler(d); }
+void Transform::setLocalEulerAngles(glm::vec3 d) {
+  localRotation_ = sky::euler(d);
+  touch();
+}
+
+bool Transform::changedSince(std::uint64_t stamp) const {
+  for (const Transform* t = this; t; t = t->parent())
+    if (t->changed_ > stamp) return true;
+  return false;
+}
 
 Transform* Transform::parent() const {
   GameObject* p = owner_->parent();
@@ -20,12 +70,13 @@ Transform* Transform::parent() const {
 
 glm::vec3 Transform::position() const {
   const Transform* p = parent();
-  return p ? glm::vec3(p->localToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+  return p ? applyPoint(worldAffine(*p), localPosition_) : localPosition_;
 }
 
 void Transform::setPosition(glm::vec3 world) {
   const Transform* p = parent();
   localPosition_ = p ? glm::vec3(p->worldToLocal() * glm::vec4(world, 1.0f)) : world;
+  touch();
 }
 
 glm::quat Transform::rotation() const {
@@ -36,6 +87,7 @@ glm::quat Transform::rotation() const {
 void Transform::setRotation(glm::quat world) {
   const Transform* p = parent();
   localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+  touch();
 }
 
 glm::vec3 Transform::eulerAngles() const { return sky::eulerAngles(rotation()); }
@@ -64,6 +116,7 @@ void Transform::rotate(glm::vec3 eulerDegrees, Space space) {
   glm::quat q = sky::euler(eulerDegrees);
   if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * q);
+    touch();
   } else {
     setRotation(q * rotation());
   }
@@ -73,6 +126,7 @@ void Transform::rotate(glm::vec3 axis, float degrees, Space space) {
   glm::quat q = sky::angleAxis(degrees, axis);
   if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * q);
+    touch();
   } else {
     setRotation(q * rotation());
   }
@@ -84,9 +138,7 @@ void Transform::lookAt(glm::vec3 target, glm::vec3 worldUp) {
   setRotation(sky::lookRotation(dir, worldUp));
 }
 
-glm::vec3 Transform::transformPoint(glm::vec3 local) const {
-  return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
-}
+glm::vec3 Transform::transformPoint(glm::vec3 local) const { return applyPoint(worldAffine(*this), local); }
 glm::vec3 Transform::inverseTransformPoint(glm::vec3 world) const {
   return glm::vec3(worldToLocal() * glm::vec4(world, 1.0f));
 }
@@ -104,10 +156,7 @@ glm::mat4 Transform::localMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::localToWorld() const {
-  const Transform* p = parent();
-  return p ? p->localToWorld() * localMatrix() : localMatrix();
-}
+glm::mat4 Transform::localToWorld() const { return toMat4(worldAffine(*this)); }
 
 glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
@@ -121,6 +170,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     setRotation(q);
     glm::vec3 ps = newParent ? newParent->lossyScale() : glm::vec3(1.0f);
     localScale_ = s / ps;
+    touch();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -34,11 +35,20 @@ class Transform {
 
   // Local values, relative to the parent.
   glm::vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  void setLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    touch();
+  }
   glm::quat localRotation() const { return localRotation_; }
-  void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+  void setLocalRotation(glm::quat q) {
+    localRotation_ = glm::normalize(q);
+    touch();
+  }
   glm::vec3 localScale() const { return localScale_; }
-  void setLocalScale(glm::vec3 s) { localScale_ = s; }
+  void setLocalScale(glm::vec3 s) {
+    localScale_ = s;
+    touch();
+  }
   /// Local Euler angles in degrees, each in 0..360.
   glm::vec3 localEulerAngles() const;
   void setLocalEulerAngles(glm::vec3 degrees);
@@ -88,12 +98,25 @@ class Transform {
   /// Finds a descendant by a slash-separated path of names ("Body/Wheel").
   Transform* find(std::string_view path) const;
 
+  // Change stamps, so code that mirrors world poses can skip objects that have not moved.
+  /// The stamp the next change will be later than: read it when taking a copy of world values.
+  static std::uint64_t currentStamp() { return stamps_; }
+  /// Whether this transform's world values may differ from when `stamp` was read (a local
+  /// value or the parent of this transform or of one above it changed since).
+  bool changedSince(std::uint64_t stamp) const;
+
  private:
+  void touch() { changed_ = ++stamps_; }
+
   GameObject* owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1.0f};
+  std::uint64_t changed_ = ++stamps_;  // stamp of the last change to the local values or the parent
+  // One count for every scene and world, on the main thread like all scene state.
+  static inline std::uint64_t stamps_ = 0;
   friend class GameObject;
+  friend class Scene;
 };
 
 }  // namespace sky

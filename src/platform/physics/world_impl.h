@@ -63,6 +63,7 @@ struct ColliderProxy {
   glm::quat localRot{1, 0, 0, 0};
   glm::vec3 lastPos{0.0f};       // object's world pose last pushed to Bullet
   glm::quat lastRot{1, 0, 0, 0};
+  std::uint64_t syncedAt = 0;    // Transform::currentStamp() when the pose was last compared
   bool trigger = false;          // isTrigger when placed
   bool placed = false;           // in Bullet (as an object of its own or a compound child)
   bool shapeDirty = true;
@@ -87,6 +88,8 @@ struct BodyProxy {
   glm::quat writtenRot{1, 0, 0, 0};
   glm::vec3 velocityBefore{0.0f};// linear velocity before the step, for collision events
   glm::vec3 shapesBefore{0.0f};  // centre of the body's shapes before the step (world), for the sweep
+  btVector3 shapesLo{0, 0, 0};   // bounds of the shapes in the compound's frame, taken once a step
+  btVector3 shapesHi{0, 0, 0};
   float sweepRadius = 0.0f;      // sphere swept along fast moves so thin pieces stop the body (m)
   int groundedWheels = 0;        // wheels on the ground in the last step
   int groundedNow = 0;

@@ -84,11 +84,10 @@ namespace physics_detail {
 
 // Centre of the body's shapes (the middle of their bounds) in the world. The sweep starts
 // there, not at the centre of mass: a centre of mass set near the bottom of the shapes would
-// put the ray at ground level, where every ramp start stops the body dead.
+// put the ray at ground level, where every ramp start stops the body dead. The bounds are the
+// ones taken as the step began (the shapes do not change during it).
 glm::vec3 WorldImpl::shapesCentre(const BodyProxy& b) const {
-  btVector3 lo, hi;
-  b.compound->getAabb(btTransform::getIdentity(), lo, hi);
-  return gl(b.rb->getWorldTransform() * ((lo + hi) * 0.5f));
+  return gl(b.rb->getWorldTransform() * ((b.shapesLo + b.shapesHi) * 0.5f));
 }
 
 // A body that moved about its own thickness in one step could have passed through a thin
@@ -109,8 +108,8 @@ void WorldImpl::sweepFastBody(BodyProxy& b) {
   const btTransform& end = rb.getWorldTransform();
   const btVector3 back = from - to;
   {
-    btVector3 localLo, localHi, lo, hi;
-    b.compound->getAabb(btTransform::getIdentity(), localLo, localHi);
+    const btVector3& localLo = b.shapesLo;
+    btVector3 lo, hi;
     b.compound->getAabb(end, lo, hi);
     const btVector3 up = end.getBasis().getColumn(1);
     const float underside = up.dot(end * btVector3(0, localLo.y(), 0)) + std::min(0.0f, up.dot(back));
@@ -210,12 +209,20 @@ void WorldImpl::syncBodyIn(BodyProxy& b, float) {
   r.pendingForce_ = r.pendingTorque_ = glm::vec3(0.0f);
   r.wakeRequested_ = r.sleepRequested_ = false;
   b.velocityBefore = r.velocity_;
-  if (b.compound) b.shapesBefore = shapesCentre(b);
+  if (b.compound) {
+    b.compound->getAabb(btTransform::getIdentity(), b.shapesLo, b.shapesHi);
+    b.shapesBefore = shapesCentre(b);
+  }
 }
 
 void WorldImpl::syncObjects() {
+  // Most colliders of a course never move: only those whose transform (or a parent's) changed
+  // since the last look have their world pose rebuilt and compared.
+  const std::uint64_t now = Transform::currentStamp();
   for (auto& c : colliders) {
     if (!c->placed || !c->object) continue;
+    if (!c->collider->transform().changedSince(c->syncedAt)) continue;
+    c->syncedAt = now;
     glm::vec3 p;
     glm::quat q;
     worldPose(c->collider->transform(), p, q);

@@ -16,6 +16,9 @@ namespace sky::physics_detail {
 
 namespace {
 
+// Most child shapes a body's compound tests one by one, without a bounds tree.
+constexpr size_t kMostChildrenWithoutTree = 4;
+
 int depthOf(const GameObject& g) {
   int d = 0;
   for (const GameObject* p = g.parent(); p; p = p->parent()) ++d;
@@ -203,7 +206,10 @@ void WorldImpl::rebuildBody(BodyProxy& b) {
   if (!r.com_.explicitSet) r.com_.value = b.shapeCenter;
   glm::vec3 com = r.com_.value;
 
-  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+  // A tree over the child shapes only pays for itself with many of them: with a few, the
+  // compound's collision tests each child's bounds directly.
+  const bool childTree = b.children.size() > kMostChildrenWithoutTree;
+  auto compound = std::make_unique<btCompoundShape>(childTree, static_cast<int>(b.children.size()));
   float friction = 0, bounce = 0;
   for (size_t i = 0; i < b.children.size(); ++i) {
     ColliderProxy* c = b.children[i];

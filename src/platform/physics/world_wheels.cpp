@@ -67,9 +67,12 @@ struct BoxOccupants : btBroadphaseAabbCallback {
 
 // Most triangles one ground look-up may use; with more the rays go through the world.
 constexpr int kMostNearTriangles = 48;
-// The box a wheel gathers triangles in is this much wider (m, each side) than the box its rays
-// need, so a rolling wheel walks the mesh's tree once every few steps, not twice a step.
+// The box a wheel gathers triangles in is wider than the box its rays need, so a rolling wheel
+// walks the mesh's tree once every few steps, not twice a step: by at least this much (m, each
+// side), and by as far as the wheel moves in this many steps, up to the widest slack (m).
 constexpr float kPatchSlack = 2.0f;
+constexpr float kPatchSteps = 12.0f;
+constexpr float kWidestPatchSlack = 6.0f;
 // Most triangles kept per wheel; on a denser mesh the wheel gathers only what it needs, every
 // step, and tries the wider box again this many look-ups later.
 constexpr int kMostPatchTriangles = 256;
@@ -118,6 +121,7 @@ struct GroundPatch {
   btTransform pose;                         // the mesh's pose when gathered
   btVector3 localLo{0, 0, 0}, localHi{0, 0, 0};  // the gathered box (mesh frame)
   int denseFor = 0;                         // look-ups left before trying the wider box again
+  float slack = kPatchSlack;                // widening of the next gathered box (m, each side)
   MeshPatch patch;
 };
 
@@ -240,22 +244,73 @@ float effectiveMass(const btRigidBody& rb, const btVector3& point, const btVecto
   return d > 1e-9f ? 1.0f / d : 0.0f;
 }
 
-// Walks `bvh` as Bullet's stackless walk does and gives each triangle of `patch` (gathered by
-// the mesh for the same quantized box, in the same order) its leaf's quantized bounds. False
-// when the two walks disagree; the patch is then not kept.
-bool attachLeafBounds(btQuantizedBvh& bvh, const unsigned short* qlo, const unsigned short* qhi, MeshPatch& patch) {
+// One corner of a mesh's triangle as the mesh's own triangle walk reads it: the stored
+// coordinates (single or double precision) times the mesh's scaling.
+bool readCorner(const unsigned char* vertices, PHY_ScalarType type, int stride, int index, const btVector3& scaling,
+                btVector3& out) {
+  if (type == PHY_FLOAT) {
+    const auto* v = reinterpret_cast<const float*>(vertices + index * stride);
+    out = btVector3(v[0] * scaling.getX(), v[1] * scaling.getY(), v[2] * scaling.getZ());
+    return true;
+  }
+  if (type == PHY_DOUBLE) {
+    const auto* v = reinterpret_cast<const double*>(vertices + index * stride);
+    out = btVector3(btScalar(v[0]) * scaling.getX(), btScalar(v[1]) * scaling.getY(), btScalar(v[2]) * scaling.getZ());
+    return true;
+  }
+  return false;
+}
+
+// Gathers into `patch` the triangles whose leaves overlap the quantized box, walking `bvh` as
+// Bullet's stackless walk does (so in the order its own walk reports them), each with its
+// leaf's quantized bounds. False when they are more than the patch holds or the mesh's
+// storage is of a kind not read here; the patch is then not kept.
+bool gatherLeaves(const btStridingMeshInterface& mesh, btQuantizedBvh& bvh, const unsigned short* qlo,
+                  const unsigned short* qhi, MeshPatch& patch) {
+  patch.count = 0;
   const auto& nodes = bvh.getQuantizedNodeArray();
-  if (nodes.size() == 0) return patch.count == 0;
+  if (nodes.size() == 0) return true;
+  const btVector3& scaling = mesh.getScaling();
+  int lockedPart = -1;
+  const unsigned char* vertices = nullptr;
+  const unsigned char* indices = nullptr;
+  int numVerts = 0, stride = 0, indexStride = 0, numFaces = 0;
+  PHY_ScalarType type = PHY_FLOAT, indexType = PHY_INTEGER;
+  bool ok = true;
   const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
-  int n = 0;
-  for (int i = 0; i < end && i < nodes.size();) {
+  for (int i = 0; ok && i < end && i < nodes.size();) {
     const btQuantizedBvhNode& node = nodes[i];
     bool overlap = testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, node.m_quantizedAabbMin, node.m_quantizedAabbMax);
     bool leaf = node.isLeafNode();
     if (leaf && overlap) {
-      if (n == patch.count) return false;
-      MeshPatch::Triangle& tri = patch.triangles[n++];
-      if (tri.part != node.getPartId() || tri.index != node.getTriangleIndex()) return false;
+      if (patch.count == kMostPatchTriangles) {
+        ok = false;
+        break;
+      }
+      const int part = node.getPartId(), index = node.getTriangleIndex();
+      if (part != lockedPart) {
+        if (lockedPart >= 0) mesh.unLockReadOnlyVertexBase(lockedPart);
+        mesh.getLockedReadOnlyVertexIndexBase(&vertices, numVerts, type, stride, &indices, indexStride, numFaces,
+                                              indexType, part);
+        lockedPart = part;
+      }
+      MeshPatch::Triangle& tri = patch.triangles[patch.count++];
+      const unsigned char* face = indices + index * indexStride;
+      for (int j = 0; ok && j < 3; ++j) {
+        int v = 0;
+        if (indexType == PHY_INTEGER) v = static_cast<int>(reinterpret_cast<const unsigned int*>(face)[j]);
+        else if (indexType == PHY_SHORT) v = reinterpret_cast<const unsigned short*>(face)[j];
+        else if (indexType == PHY_UCHAR) v = face[j];
+        else ok = false;
+        ok = ok && v >= 0 && v < numVerts && readCorner(vertices, type, stride, v, scaling, tri.v[j]);
+      }
+      tri.lo = tri.hi = tri.v[0];
+      for (int k = 1; k < 3; ++k) {
+        tri.lo.setMin(tri.v[k]);
+        tri.hi.setMax(tri.v[k]);
+      }
+      tri.part = part;
+      tri.index = index;
       for (int a = 0; a < 3; ++a) {
         tri.qlo[a] = node.m_quantizedAabbMin[a];
         tri.qhi[a] = node.m_quantizedAabbMax[a];
@@ -263,7 +318,8 @@ bool attachLeafBounds(btQuantizedBvh& bvh, const unsigned short* qlo, const unsi
     }
     i += overlap || leaf ? 1 : node.getEscapeIndex();
   }
-  return n == patch.count;
+  if (lockedPart >= 0) mesh.unLockReadOnlyVertexBase(lockedPart);
+  return ok;
 }
 
 // Picks the triangles around the ray `from`-`to` (within `reach`) when a single triangle mesh
@@ -296,17 +352,15 @@ void gatherGround(btCollisionWorld& world, std::uint64_t generation, const btCol
     if (kept.denseFor > 0) {
       --kept.denseFor;
     } else {
-      const btVector3 slack(kPatchSlack, kPatchSlack, kPatchSlack);
+      const btVector3 slack(kept.slack, kept.slack, kept.slack);
       btVector3 wideLo, wideHi;
       btTransformAabb(lo - slack, hi + slack, 0, pose.inverse(), wideLo, wideHi);
-      kept.patch.count = 0;
-      kept.patch.overflow = false;
-      kept.patch.limit = kMostPatchTriangles;
-      shape->processAllTriangles(&kept.patch, wideLo, wideHi);
+      // The box quantized as the mesh's own walk quantizes it, and its triangles gathered in
+      // one walk of the tree.
       unsigned short qlo[3], qhi[3];
       bvh->quantizeWithClamp(qlo, wideLo, 0);
       bvh->quantizeWithClamp(qhi, wideHi, 1);
-      if (!kept.patch.overflow && attachLeafBounds(*bvh, qlo, qhi, kept.patch)) {
+      if (gatherLeaves(*shape->getMeshInterface(), *bvh, qlo, qhi, kept.patch)) {
         kept.mesh = mesh;
         kept.generation = generation;
         kept.pose = pose;
@@ -484,6 +538,7 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   glm::vec3 lastContact = w.hit_.point;  // from the air: sweep all round
   GroundContact found;
   if (!w.groundPatch_) w.groundPatch_.reset(newGroundPatch());  // made when the wheel joins the world
+  w.groundPatch_->slack = std::clamp(glm::length(mountVelocity) * dt * kPatchSteps, kPatchSlack, kWidestPatchSlack);
   if (!findGround(rb, mount, up, fwd0, radius, travelMax, heading, w.grounded_ ? &lastContact : nullptr,
                   *w.groundPatch_, found))
     return airborne();

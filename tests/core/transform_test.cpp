@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// World values read through a chain of parents: the same numbers the full 4x4 matrix
+// products give, to the last bit, so a faster path leaves every recorded ride as it was.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/string_cast.hpp>
+
+#include "fixture.h"
+#include "platform/math/rotation.h"
+
+using namespace sky;
+
+namespace {
+
+struct Level {
+  glm::vec3 position;
+  glm::vec3 euler;  // degrees
+  glm::vec3 scale;
+};
+
+// The world matrix as translate, rotate and scale matrices multiplied down the chain.
+glm::mat4 matrixProduct(const Transform& t) {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation());
+  m = glm::scale(m, t.localScale());
+  return t.parent() ? matrixProduct(*t.parent()) * m : m;
+}
+
+struct TransformChainTest : ::testing::Test, skytest::EngineFixture {
+  void SetUp() override { start(); }
+  Transform& build(const std::vector<Level>& levels) {
+    GameObject* parent = nullptr;
+    for (const Level& l : levels) {
+      parent = engine->scene().createObject("level", parent);
+      parent->transform().setLocalPosition(l.position);
+      parent->transform().setLocalRotation(euler(l.euler));
+      parent->transform().setLocalScale(l.scale);
+    }
+    return parent->transform();
+  }
+};
+
+TEST_F(TransformChainTest, WorldValuesAreTheMatrixProductsExactly) {
+  const std::vector<std::vector<Level>> chains = {
+      {{{1.5f, -2.25f, 3.1f}, {10, 20, 30}, {1, 1, 1}}},
+      {{{-152.3f, 1.37f, -149.9f}, {3.7f, 171.2f, -0.4f}, {1, 1, 1}}, {{0, 0.6f, 0.05f}, {-11.3f, 0, 0}, {1, 1, 1}}},
+      // the bike's depth: root, body, handlebar, axle, wheel
+      {{{0.1f, 1.9f, -150.0f}, {2.2f, 0.3f, 1.1f}, {1, 1, 1}},
+       {{0, 0.25f, 0}, {-4.5f, 0, 0.7f}, {1, 1, 1}},
+       {{0, 0.55f, 0.72f}, {24, 13.5f, 0}, {1, 1, 1}},
+       {{0, -0.41f, 0.08f}, {0, 0, 0}, {1, 1, 1}},
+       {{0, 0, 0}, {297.3f, 0, 0}, {1, 1, 1}}},
+      // scaled and mirrored levels
+      {{{5, 0, -5}, {0, 45, 0}, {2, 0.5f, 3}}, {{1, 2, 3}, {33, -71, 12}, {-1, 1, 1}}, {{0.3f, 0.3f, 0.3f}, {90, 0, 0}, {0.25f, 4, 1}}},
+  };
+  const glm::vec3 point(0.37f, -1.21f, 2.93f);
+  for (size_t i = 0; i < chains.size(); ++i) {
+    SCOPED_TRACE("chain " + std::to_string(i));
+    Transform& t = build(chains[i]);
+    const glm::mat4 full = matrixProduct(t);
+    EXPECT_EQ(t.localToWorld(), full) << glm::to_string(t.localToWorld()) << "\nvs " << glm::to_string(full);
+    const glm::vec3 at = t.parent() ? glm::vec3(matrixProduct(*t.parent()) * glm::vec4(t.localPosition(), 1.0f))
+                                    : t.localPosition();
+    EXPECT_EQ(t.position(), at) << glm::to_string(t.position()) << " vs " << glm::to_string(at);
+    EXPECT_EQ(t.transformPoint(point), glm::vec3(full * glm::vec4(point, 1.0f)));
+    EXPECT_EQ(t.inverseTransformPoint(t.transformPoint(point)), glm::vec3(glm::inverse(full) * (full * glm::vec4(point, 1.0f))));
+  }
+}
+
+}  // namespace
