@@ -3,6 +3,7 @@
 
 #include "bike/BikeAnimation.h"
 #include "bike/BikeCamera.h"
+#include "bike/BikeEffects.h"
 #include "bike/LandingSound.h"
 #include "bike/PoliceLights.h"
 #include "bike/SmoothFollow.h"
@@ -19,6 +20,7 @@ void registerBikeTypes(sky::TypeRegistry& types) {
   types.add<RearLookAt>("RearLookAt");
   types.add<PoliceLights>("PoliceLights");
   types.add<LandingSound>("LandingSound");
+  types.add<BikeEffects>("BikeEffects");
   types.add<BikeSwitch>("BikeSwitch");
   types.add<GizmoObject>("GizmoObject");
   types.add<BikeAnimation>("BikeAnimation");

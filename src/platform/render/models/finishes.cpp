@@ -27,6 +27,7 @@ const Finish kShared[] = {
 const Finish kBikeOnly[] = {
     {pal::paint, {0.7f, 60.0f, 0.1f, 1.0f}},
     {pal::paintShade, {0.6f, 48.0f, 0.08f, 1.0f}},
+    {pal::white, {0.2f, 16.0f, 0.0f, 0.0f}},  // number plates stay white beside a red lens
 };
 
 // The rider's stripes and number panel stay white on any jacket colour.

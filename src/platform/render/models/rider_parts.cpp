@@ -23,8 +23,11 @@ void addCapsule(MeshData& m, float length, float r0, float r1, glm::vec4 color) 
 
 MeshData buildRiderLimb(const Params& p) {
   MeshData m;
-  const float r = p["radius"];
-  addCapsule(m, p["length"], r, r * 0.8f, pal::paint);
+  const float r = p["radius"], length = p["length"];
+  addCapsule(m, length, r, r * 0.8f, pal::paint);
+  // White piping down both sides, as on riding leathers: it shows the limbs' swing from behind.
+  for (float side : {1.0f, -1.0f})
+    addBox(m, place(vec3(side * r * 0.86f, -length * 0.5f, 0)), vec3(0.012f, length * 0.75f, r * 0.4f), pal::white);
   return m;
 }
 
@@ -85,6 +88,9 @@ MeshData buildRiderTorso(const Params& p) {
     addEllipsoid(m, place(vec3(s * hw * 0.9f, length * 0.9f, 0)), vec3(hw * 0.28f, hw * 0.22f, hd * 0.85f), 3, 7,
                  pal::paintShade);
   addTube(m, vec3(0, length * 0.9f, 0), vec3(0, length, 0), hd * 0.55f, hd * 0.5f, 7, pal::black);
+  // Zip down the front and a white band across the chest and shoulder blades.
+  addBox(m, place(vec3(0, length * 0.5f, hd + 0.004f)), vec3(0.018f, length * 0.8f, 0.01f), pal::black);
+  addBox(m, place(vec3(0, length * 0.8f, 0)), vec3(hw * 1.82f, length * 0.06f, hd * 1.86f), pal::white);
   // Back number panel so the rider reads from behind.
   addBox(m, place(vec3(0, length * 0.62f, -hd - 0.004f)), vec3(hw * 0.9f, length * 0.3f, 0.01f), pal::white);
   return m;
