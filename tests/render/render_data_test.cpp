@@ -113,6 +113,39 @@ TEST(ParticleSimulator, AHugeRateFillsThePoolAndReturns) {
   EXPECT_EQ(sim.liveCount(), sim.maxPerSystem);
 }
 
+// A landing's dust and a scrape's sparks are asked for as bursts: born whole in the next step
+// even from a system that does not emit over time, and only once. Sparks fall, dust rises.
+TEST(ParticleSimulator, ABurstIsBornOnceAndSparksFallWhileDustRises) {
+  sky::TypeRegistry types;
+  sky::registerCoreTypes(types);
+  auto prefs = sky::PrefStore::openInMemory();
+  sky::Engine engine(types, *prefs);
+  struct Case {
+    const char* name;
+    float gravity;  // m/s^2
+    bool falls;
+  };
+  const Case cases[] = {{"Sparks", 9.8f, true}, {"Dust", 0.0f, false}};
+  for (const Case& c : cases) {
+    auto* system = engine.scene().createObject(c.name)->addComponent<sky::ParticleSystem>();
+    system->emitting = false;
+    system->startSpeed = 0.0f;
+    system->lifetime = 2.0f;
+    system->gravity = c.gravity;
+    system->emit(30);
+    sky::ParticleSimulator sim;
+    sim.update({&engine.scene()}, 1.0f / 60.0f);
+    EXPECT_EQ(sim.liveCount(), 30) << c.name;
+    EXPECT_EQ(system->pendingBurst, 0) << c.name;
+    for (int i = 0; i < 30; ++i) sim.update({&engine.scene()}, 1.0f / 60.0f);
+    EXPECT_EQ(sim.liveCount(), 30) << c.name << ": a burst is born once";
+    int below = 0;
+    sim.forEach([&](const std::string&, const sky::Particle& q) { below += q.position.y < -0.05f; });
+    EXPECT_EQ(below, c.falls ? 30 : 0) << c.name;
+    system->gameObject().setActive(false);
+  }
+}
+
 TEST(MeshData, ClosedOnlyWhenEveryEdgeIsSharedBackToBack) {
   sky::MeshData open = sky::makeBox({1, 1, 1});
   open.indices.resize(open.indices.size() - 3);  // one triangle missing: a hole

@@ -32,7 +32,7 @@ const Finish kBikeOnly[] = {
 
 // The rider's stripes and number panel stay white on any jacket colour.
 const Finish kRiderOnly[] = {
-    {pal::white, {0.05f, 8.0f, 0.0f, 0.0f}},
+    {pal::white, {0.05f, 12.0f, 0.0f, 0.0f}},
 };
 
 bool same(glm::vec4 a, glm::vec4 b) {

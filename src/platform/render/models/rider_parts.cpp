@@ -15,8 +15,9 @@ namespace pal = palette;
 void addCapsule(MeshData& m, float length, float r0, float r1, glm::vec4 color) {
   const vec3 a(0, 0, 0), b(0, -length, 0);
   addTube(m, a, b, r0, r1, 7, color);
-  addEllipsoid(m, place(a), vec3(r0), 3, 7, color);
-  addEllipsoid(m, place(b), vec3(r1), 3, 7, color);
+  // The ends sit inside the neighbouring joints, so coarse caps do (and pay for the piping).
+  addEllipsoid(m, place(a), vec3(r0), 2, 7, color);
+  addEllipsoid(m, place(b), vec3(r1), 2, 7, color);
 }
 
 }  // namespace
