@@ -23,31 +23,36 @@ uniform float uShininess;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uSunColor;
+uniform vec4 uTint;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 out float vFog;
-out vec4 vSurface;  // specular, shininess, reflection, tint share
-out vec3 vReflected;
+out vec2 vHighlight;  // specular strength, shininess
+out vec3 vReflected;  // sky seen in the surface, over the share of the colour that still takes light
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  // The finish is settled per vertex: parts with their own (chrome, rubber) and the material's
-  // (everything else) then cost the same per pixel.
+  // The finish is settled per vertex, tint included: parts with their own (chrome, rubber) and the
+  // material's (everything else) then cost the same per pixel, and a pixel no more than before.
   float own = step(0.5, aSurface.y);
-  vSurface = vec4(mix(uSpecular, aSurface.x, own), mix(uShininess, aSurface.y, own), aSurface.z * own,
-                  mix(1.0, aSurface.w, own));
+  float mirror = aSurface.z * own;
+  vHighlight = vec2(mix(uSpecular, aSurface.x, own), mix(uShininess, aSurface.y, own));
+  vec4 tint = vec4(mix(vec3(1.0), uTint.rgb, mix(1.0, aSurface.w, own)), uTint.a);
+  // A mirror lights less of its own colour: the diffuse share is taken out here, so the pixel
+  // only adds the reflection to its light.
+  vColor = aColor * tint * vec4(vec3(1.0 - mirror), 1.0);
   // Chrome mirrors the sky above and the ground below; per vertex is enough on small parts.
   vec3 n = normalize(uNormalMatrix * aNormal);
   vec3 r = reflect(normalize(world.xyz - uCameraPosition), n);
-  vReflected = mix(uGroundAmbient * 0.7, uSkyAmbient * 1.8 + uSunColor * 0.35, smoothstep(-0.25, 0.35, r.y)) * vSurface.z;
+  vec3 sky = mix(uGroundAmbient * 0.7, uSkyAmbient * 1.8 + uSunColor * 0.35, smoothstep(-0.25, 0.35, r.y));
+  vReflected = sky * (mirror / max(1.0 - mirror, 0.05));
   // Fog per vertex: pixels are what a software renderer pays for, and course pieces are small
   // next to the fog's reach.
   float fogDistance = uFogDensity * length(uCameraPosition - world.xyz);
   vFog = 1.0 - exp(-fogDistance * fogDistance);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
-  vColor = aColor;
   vUv = aUv;
 #if SHADOWS
   vShadow = uShadowMatrix * world;
@@ -65,10 +70,9 @@ in vec2 vUv;
 in vec4 vShadow;
 #endif
 in float vFog;
-in vec4 vSurface;
+in vec2 vHighlight;
 in vec3 vReflected;
 out vec4 fragColor;
-uniform vec4 uTint;
 uniform sampler2D uTexture;
 uniform float uUvScale;
 #if SHADOWS
@@ -81,8 +85,6 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
-uniform float uSpecular;
-uniform float uShininess;
 uniform float uEmissive;
 // LIGHT_COUNT is fixed per program variant, so the loop unrolls with constant indices: a loop
 // bounded by a uniform costs a software renderer dearly on every pixel.
@@ -111,8 +113,7 @@ float sunVisibility() {
 float highlightCurve(float x, float n) { return x / (n - n * x + x); }
 
 void main() {
-  vec4 tint = vec4(mix(vec3(1.0), uTint.rgb, vSurface.w), uTint.a);
-  vec4 base = vColor * tint * texture(uTexture, vUv * uUvScale);
+  vec4 base = vColor * texture(uTexture, vUv * uUvScale);
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 toEye = normalize(uCameraPosition - vWorld);
@@ -120,7 +121,7 @@ void main() {
   float sunLambert = max(dot(n, uSunDirection), 0.0);
   float visible = sunVisibility();
   vec3 halfway = normalize(uSunDirection + toEye);
-  float highlight = vSurface.x * highlightCurve(max(dot(n, halfway), 0.0), vSurface.y) * visible * step(0.0001, sunLambert);
+  float highlight = vHighlight.x * highlightCurve(max(dot(n, halfway), 0.0), vHighlight.y) * visible * step(0.0001, sunLambert);
   vec3 diffuse = ambient + uSunColor * sunLambert * visible;
   vec3 specular = uSunColor * highlight;
   // Point and spot lights light diffusely only: brake and police lights read fine without highlights.
@@ -141,7 +142,7 @@ void main() {
   }
 #endif
   // A soft shoulder instead of a hard clip keeps bright sunlit faces from washing out.
-  vec3 direct = base.rgb * (diffuse * (1.0 - vSurface.z) + vReflected) + specular;
+  vec3 direct = base.rgb * (diffuse + vReflected) + specular;
   direct = direct / (1.0 + max(direct - 0.8, 0.0));
   vec3 lit = mix(direct, base.rgb, uEmissive);
   fragColor = vec4(mix(lit, uFogColor, clamp(vFog, 0.0, 1.0)), base.a);
