@@ -18,7 +18,7 @@ class BikeEffects : public sky::Behaviour {
   sky::Ref<sky::ParticleSystem> dust;    ///< burst at a landing's contact point, emitting up
   sky::Ref<sky::ParticleSystem> sparks;  ///< burst at a scrape's contact point
   float minAirTime = 0.15f;        ///< s both wheels must be off the ground before a landing counts
-  float minLandingSpeed = 3.0f;    ///< m/s downward at touch-down below which no dust rises
+  float minLandingSpeed = 3.5f;    ///< m/s downward at touch-down below which no dust rises (a spawn settles at about 3)
   float dustPerSpeed = 4.0f;       ///< dust particles per m/s of downward speed at touch-down
   int maxDust = 48;                ///< particles in the biggest puff
   float minScrapeSpeed = 4.0f;     ///< m/s of sliding along the surface below which no sparks fly
