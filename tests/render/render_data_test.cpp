@@ -146,6 +146,37 @@ TEST(ParticleSimulator, ABurstIsBornOnceAndSparksFallWhileDustRises) {
   }
 }
 
+// A nitro flame is born moving with its exhaust, so it trails the bike instead of being left
+// on the road; dust (nothing inherited) stays where it was kicked up.
+TEST(ParticleSimulator, ParticlesInheritTheirEmittersShareOfVelocity) {
+  struct Case {
+    float inherit;
+    float expectedX;  // m/s of a newborn particle, the emitter moving at 10 m/s along +x
+  };
+  for (Case c : {Case{1.0f, 10.0f}, Case{0.5f, 5.0f}, Case{0.0f, 0.0f}}) {
+    sky::TypeRegistry types;
+    sky::registerCoreTypes(types);
+    auto prefs = sky::PrefStore::openInMemory();
+    sky::Engine engine(types, *prefs);
+    sky::GameObject* exhaust = engine.scene().createObject("Exhaust");
+    auto* system = exhaust->addComponent<sky::ParticleSystem>();
+    system->emitting = false;
+    system->startSpeed = 0.0f;
+    system->inheritVelocity = c.inherit;
+    sky::ParticleSimulator sim;
+    constexpr float dt = 1.0f / 60.0f;
+    for (int i = 0; i < 3; ++i) {
+      exhaust->transform().setPosition({10.0f * dt * i, 0, 0});
+      sim.update({&engine.scene()}, dt);
+    }
+    system->emit(1);
+    exhaust->transform().setPosition({10.0f * dt * 3, 0, 0});
+    sim.update({&engine.scene()}, dt);
+    ASSERT_EQ(sim.liveCount(), 1);
+    sim.forEach([&](const std::string&, const sky::Particle& q) { EXPECT_NEAR(q.velocity.x, c.expectedX, 0.5f) << c.inherit; });
+  }
+}
+
 TEST(MeshData, ClosedOnlyWhenEveryEdgeIsSharedBackToBack) {
   sky::MeshData open = sky::makeBox({1, 1, 1});
   open.indices.resize(open.indices.size() - 3);  // one triangle missing: a hole

@@ -21,6 +21,7 @@ class ParticleSystem : public Component {
   std::string material = "smoke";
   float gravity = 0.0f;         ///< downward acceleration (m/s^2): sparks fall, smoke (0) drifts up
   float spread = -1.0f;         ///< random sideways fraction of the start speed; below 0 the simulator's
+  float inheritVelocity = 0.0f; ///< 0..1 share of the emitter's own velocity a particle is born with (a flame trails its exhaust)
 
   void setEmission(bool on) { emitting = on; }
   /// Asks for `count` particles at once at the next simulation step (dust of a landing, sparks of
@@ -38,7 +39,8 @@ class ParticleSystem : public Component {
         .field("startColor", &ParticleSystem::startColor)
         .field("material", &ParticleSystem::material)
         .field("gravity", &ParticleSystem::gravity)
-        .field("spread", &ParticleSystem::spread);
+        .field("spread", &ParticleSystem::spread)
+        .field("inheritVelocity", &ParticleSystem::inheritVelocity);
   }
 };
 

@@ -75,9 +75,16 @@ void ParticleSimulator::step(Pool& pool, ParticleSystem* system, float dt) {
     // subtracting 1 from a float that large changes nothing.
     pool.owed = std::min(pool.owed + system->rateOverTime * dt, static_cast<float>(maxPerSystem));
   }
-  if (burst == 0 && pool.owed < 1.0f) return;
   const Transform& t = system->transform();
-  const glm::vec3 origin = t.position(), forward = t.forward(), right = t.right(), up = t.up();
+  const glm::vec3 origin = t.position();
+  glm::vec3 carried(0);
+  if (system->inheritVelocity > 0.0f) {
+    if (pool.placed && dt > 0.0f) carried = (origin - pool.lastOrigin) / dt * std::min(system->inheritVelocity, 1.0f);
+    pool.lastOrigin = origin;
+    pool.placed = true;
+  }
+  if (burst == 0 && pool.owed < 1.0f) return;
+  const glm::vec3 forward = t.forward(), right = t.right(), up = t.up();
   const float sideways = system->spread >= 0.0f ? system->spread : spread;
   for (int born = 0; born < burst || pool.owed >= 1.0f; ++born) {
     if (born >= burst) pool.owed -= 1.0f;
@@ -85,7 +92,7 @@ void ParticleSimulator::step(Pool& pool, ParticleSystem* system, float dt) {
     Particle& q = pool.particles[pool.count++];
     const float sx = (random01() * 2 - 1) * sideways, sy = (random01() * 2 - 1) * sideways;
     q.position = origin;
-    q.velocity = (forward + right * sx + up * sy) * system->startSpeed;
+    q.velocity = (forward + right * sx + up * sy) * system->startSpeed + carried;
     q.age = random01() * dt;  // spread births over the frame so bursts do not clump
     q.lifetime = std::max(0.05f, system->lifetime);
     q.size = system->startSize;

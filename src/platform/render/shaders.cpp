@@ -24,6 +24,7 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uSunColor;
 uniform vec4 uTint;
+uniform float uPartFinishes;  // 0: the material's look all over (the ghost stays one translucent white)
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -35,7 +36,7 @@ void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   // The finish is settled per vertex, tint included: parts with their own (chrome, rubber) and the
   // material's (everything else) then cost the same per pixel, and a pixel no more than before.
-  float own = step(0.5, aSurface.y);
+  float own = step(0.5, aSurface.y) * uPartFinishes;
   float mirror = aSurface.z * own;
   vHighlight = vec2(mix(uSpecular, aSurface.x, own), mix(uShininess, aSurface.y, own));
   vec4 tint = vec4(mix(vec3(1.0), uTint.rgb, mix(1.0, aSurface.w, own)), uTint.a);
