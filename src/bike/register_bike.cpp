@@ -3,6 +3,7 @@
 
 #include "bike/BikeAnimation.h"
 #include "bike/BikeCamera.h"
+#include "bike/BikeEffects.h"
 #include "bike/LandingSound.h"
 #include "bike/LoopGuide.h"
 #include "bike/PoliceLights.h"
@@ -21,6 +22,7 @@ void registerBikeTypes(sky::TypeRegistry& types) {
   types.add<PoliceLights>("PoliceLights");
   types.add<LandingSound>("LandingSound");
   types.add<LoopGuide>("LoopGuide");
+  types.add<BikeEffects>("BikeEffects");
   types.add<BikeSwitch>("BikeSwitch");
   types.add<GizmoObject>("GizmoObject");
   types.add<BikeAnimation>("BikeAnimation");

@@ -94,6 +94,12 @@ void StarShowcase::onEnable() {
   spawned_ = 0;
   nextTemplate_ = 0;
   clock_ = interval;  // the first star comes at once
+  // A world celebration goes where the player is looking: at the bike that just finished.
+  if (!gatherTag.empty())
+    if (sky::GameObject* there = engine().findWithTag(gatherTag)) {
+      sky::Transform& at = spawnPoint.get() ? *spawnPoint.get() : transform();
+      at.setPosition(there->transform().position() + gatherOffset);
+    }
   if (StarSequence* s = sequence.get()) s->count = medal() ? -1 : sequenceCount;
   for (auto& b : backgroundEffects)
     if (const sky::GameObject* original = b.get()) spawn(*original, false);

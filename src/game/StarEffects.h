@@ -63,6 +63,8 @@ class StarShowcase : public sky::Behaviour {
   sky::Ref<StarSequence> sequence;  ///< optional: shows `sequenceCount` effects, all of them on a medal level
   int sequenceCount = 3;            ///< effects of `sequence` on an ordinary level
   bool unscaledTime = false;        ///< count real time
+  std::string gatherTag;            ///< when enabled, move the spawn point to the object with this tag ("" = stay)
+  glm::vec3 gatherOffset{0.0f};     ///< m above/beside that object, in world axes
 
   /// True when the current level is one of `medalLevels`.
   bool medal() const;
@@ -84,7 +86,9 @@ class StarShowcase : public sky::Behaviour {
         .field("spread", &StarShowcase::spread)
         .field("sequence", &StarShowcase::sequence)
         .field("sequenceCount", &StarShowcase::sequenceCount)
-        .field("unscaledTime", &StarShowcase::unscaledTime);
+        .field("unscaledTime", &StarShowcase::unscaledTime)
+        .field("gatherTag", &StarShowcase::gatherTag)
+        .field("gatherOffset", &StarShowcase::gatherOffset);
   }
 
  protected:

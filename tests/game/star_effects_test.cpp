@@ -156,6 +156,37 @@ TEST_F(StarTest, ShowcaseWithoutACountKeepsSpawningTwiceAsOftenForAMedal) {
   }
 }
 
+// The finish's world celebration goes to the bike that crossed the line, each time it shows,
+// and its bursts scatter around the bike there; without a tagged object it stays put.
+TEST_F(StarTest, ShowcaseGathersAtTheTaggedObjectWhenItShows) {
+  sky::GameObject* player = engine->scene().createObject("Bike");
+  player->tag = "Player";
+  sky::GameObject* view = engine->scene().createObject("FinishView");
+  view->setActive(false);
+  view->transform().setPosition({0, 30, 0});
+  auto* show = view->addComponent<game::StarShowcase>();
+  show->starEffects = {sky::Ref<sky::GameObject>(engine->scene().createObject("Burst", library))};
+  show->spawnPoint.reset(&view->transform());
+  show->stars = 3;
+  show->spread = {2, 0, 2};
+  show->gatherTag = "Player";
+  show->gatherOffset = {0, 1.5f, 0};
+  for (glm::vec3 at : {glm::vec3(12, 30, 240), glm::vec3(-40, 20, 90)}) {
+    player->transform().setPosition(at);
+    view->setActive(true);
+    seconds(0.5f);
+    EXPECT_NEAR(glm::distance(view->transform().position(), at + glm::vec3(0, 1.5f, 0)), 0.0f, 1e-3f);
+    ASSERT_EQ(show->spawned(), 3);
+    for (sky::GameObject* burst : view->children())
+      EXPECT_LE(glm::distance(burst->transform().position(), at), 1.5f + 2.0f * 1.5f) << "scattered around the bike";
+    view->setActive(false);
+  }
+  player->tag = "Untagged";
+  view->setActive(true);
+  frames(1);
+  EXPECT_NEAR(glm::distance(view->transform().position(), glm::vec3(-40, 21.5f, 90)), 0.0f, 1e-3f);
+}
+
 // A clip scales a UI element (a star popping in): its rectangle grows about its pivot.
 TEST_F(StarTest, AScaledUiElementGrowsAboutItsPivot) {
   sky::GameObject* g = engine->scene().createObject("Star");

@@ -227,6 +227,40 @@ TEST(ModelCatalogue, KickerRunsStraightToItsLip) {
   EXPECT_NEAR(topAt(length - 1) - topAt(length - 4), 3 * lipSlope, 1e-3f);
 }
 
+// Bike and rider parts carry their own finish where the palette says what they are made of, so
+// a disc wheel shows a tinted disc, a chrome rim and a rubber tyre in one draw; the rider's
+// tinted cloth and every course piece keep their material's finish.
+TEST(ModelCatalogue, BikeAndRiderPartsCarryTheirOwnFinishes) {
+  struct Case {
+    const char* model;
+    std::vector<float> params;
+    bool chrome, rubber, tintedOwn, materialFinish;  // which kinds of vertex the mesh must have
+  };
+  const Case cases[] = {
+      {"bike-wheel", {0.32f, 0.14f, 1}, true, true, true, false},
+      {"bike-exhaust", {}, true, false, false, false},
+      {"rider-boot", {}, false, true, false, false},
+      {"rider-torso", {}, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    const sky::MeshData m = sky::buildModel(c.model, c.params);
+    ASSERT_EQ(m.surfaces.size(), m.positions.size()) << c.model;
+    EXPECT_EQ(m.validate(), "") << c.model;
+    bool chrome = false, rubber = false, tintedOwn = false, materialFinish = false;
+    for (const glm::vec4& s : m.surfaces) {
+      if (s.y == 0.0f) materialFinish = true;
+      else if (s.z >= 0.5f && s.w == 0.0f) chrome = true;
+      else if (s.x < 0.1f && s.y < 10.0f && s.w == 0.0f) rubber = true;
+      else if (s.w == 1.0f) tintedOwn = true;
+    }
+    EXPECT_EQ(chrome, c.chrome) << c.model;
+    EXPECT_EQ(rubber, c.rubber) << c.model;
+    EXPECT_EQ(tintedOwn, c.tintedOwn) << c.model;
+    EXPECT_EQ(materialFinish, c.materialFinish) << c.model;
+  }
+  EXPECT_TRUE(sky::buildModel("ramp-straight", {}).surfaces.empty());
+}
+
 // A whole bike (every part of the template, both wheels) and a whole rider stay within budget.
 TEST(ModelCatalogue, BikeAndRiderTotalsStayLowPoly) {
   for (int style = 0; style <= 6; ++style) {

@@ -113,6 +113,70 @@ TEST(ParticleSimulator, AHugeRateFillsThePoolAndReturns) {
   EXPECT_EQ(sim.liveCount(), sim.maxPerSystem);
 }
 
+// A landing's dust and a scrape's sparks are asked for as bursts: born whole in the next step
+// even from a system that does not emit over time, and only once. Sparks fall, dust rises.
+TEST(ParticleSimulator, ABurstIsBornOnceAndSparksFallWhileDustRises) {
+  sky::TypeRegistry types;
+  sky::registerCoreTypes(types);
+  auto prefs = sky::PrefStore::openInMemory();
+  sky::Engine engine(types, *prefs);
+  struct Case {
+    const char* name;
+    float gravity;  // m/s^2
+    bool falls;
+  };
+  const Case cases[] = {{"Sparks", 9.8f, true}, {"Dust", 0.0f, false}};
+  for (const Case& c : cases) {
+    auto* system = engine.scene().createObject(c.name)->addComponent<sky::ParticleSystem>();
+    system->emitting = false;
+    system->startSpeed = 0.0f;
+    system->lifetime = 2.0f;
+    system->gravity = c.gravity;
+    system->emit(30);
+    sky::ParticleSimulator sim;
+    sim.update({&engine.scene()}, 1.0f / 60.0f);
+    EXPECT_EQ(sim.liveCount(), 30) << c.name;
+    EXPECT_EQ(system->pendingBurst, 0) << c.name;
+    for (int i = 0; i < 30; ++i) sim.update({&engine.scene()}, 1.0f / 60.0f);
+    EXPECT_EQ(sim.liveCount(), 30) << c.name << ": a burst is born once";
+    int below = 0;
+    sim.forEach([&](const std::string&, const sky::Particle& q) { below += q.position.y < -0.05f; });
+    EXPECT_EQ(below, c.falls ? 30 : 0) << c.name;
+    system->gameObject().setActive(false);
+  }
+}
+
+// A nitro flame is born moving with its exhaust, so it trails the bike instead of being left
+// on the road; dust (nothing inherited) stays where it was kicked up.
+TEST(ParticleSimulator, ParticlesInheritTheirEmittersShareOfVelocity) {
+  struct Case {
+    float inherit;
+    float expectedX;  // m/s of a newborn particle, the emitter moving at 10 m/s along +x
+  };
+  for (Case c : {Case{1.0f, 10.0f}, Case{0.5f, 5.0f}, Case{0.0f, 0.0f}}) {
+    sky::TypeRegistry types;
+    sky::registerCoreTypes(types);
+    auto prefs = sky::PrefStore::openInMemory();
+    sky::Engine engine(types, *prefs);
+    sky::GameObject* exhaust = engine.scene().createObject("Exhaust");
+    auto* system = exhaust->addComponent<sky::ParticleSystem>();
+    system->emitting = false;
+    system->startSpeed = 0.0f;
+    system->inheritVelocity = c.inherit;
+    sky::ParticleSimulator sim;
+    constexpr float dt = 1.0f / 60.0f;
+    for (int i = 0; i < 3; ++i) {
+      exhaust->transform().setPosition({10.0f * dt * i, 0, 0});
+      sim.update({&engine.scene()}, dt);
+    }
+    system->emit(1);
+    exhaust->transform().setPosition({10.0f * dt * 3, 0, 0});
+    sim.update({&engine.scene()}, dt);
+    ASSERT_EQ(sim.liveCount(), 1);
+    sim.forEach([&](const std::string&, const sky::Particle& q) { EXPECT_NEAR(q.velocity.x, c.expectedX, 0.5f) << c.inherit; });
+  }
+}
+
 TEST(MeshData, ClosedOnlyWhenEveryEdgeIsSharedBackToBack) {
   sky::MeshData open = sky::makeBox({1, 1, 1});
   open.indices.resize(open.indices.size() - 3);  // one triangle missing: a hole

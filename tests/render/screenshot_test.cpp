@@ -57,6 +57,7 @@ std::vector<PictureCase> cases() {
   const std::string testContent = std::string(SKY_RENDER_TEST_DIR) + "/content";
   static const std::string lit = testContent;
   static const std::string course = std::string(SKY_RENDER_TEST_DIR) + "/course";
+  static const std::string rider = std::string(SKY_RENDER_TEST_DIR) + "/rider";
   return {
       {"splash", "", "scenes/splash.json", "frames 10\n",
        {{"title SKYRAMP", 640, 325, 260, 60, kTitleYellow}}, {}},
@@ -82,14 +83,15 @@ std::vector<PictureCase> cases() {
         {"sky above the course", 640, 110, 400, 20, {0x60, 0x8c, 0xd0}, 60, 500}},
        {}, 1280, 720, "--level 1"},
       // Three bikes on their stands, told apart by the parts only each of them has (probes
-      // sampled from the drawn stands): bike 1's red engine, bike 3's bare grey engine under a
-      // dirt bike's frame, bike 5's purple tank.
+      // sampled from the drawn stands): bike 1's red cradle tubes round its bare steel engine,
+      // bike 3's lighter grey engine under a dirt bike's frame, bike 5's purple tank.
       {"garage", "", "scenes/menu.json",
        "wait-active Canvas/MainPanel/Play 30\nclick Canvas/MainPanel/Play\nclick Canvas/LevelPanel/Pages/Page1/Level1\nframes 20\n",
        {{"title GARAGE", 640, 120, 150, 30, kTitleYellow},
         {"buy button", 800, 550, 80, 25, {0x27, 0xae, 0x60}, 30, 200},
         {"focus ring on FREE COINS", 1210, 150, 50, 4, {0xff, 0xdb, 0x40}, 40, 20},
-        {"street bike's red engine", 520, 378, 20, 13, {71, 27, 22}, 20, 300}},
+        {"street bike's red cradle tube", 489, 376, 8, 14, {190, 60, 46}, 30, 60},
+        {"street bike's steel engine", 520, 378, 20, 13, {78, 80, 85}, 12, 300}},
        {}},
       // The options at 4:3 with the frame-time readout switched on (the window follows the store).
       {"options_4x3", "", "scenes/menu.json",
@@ -152,6 +154,16 @@ std::vector<PictureCase> cases() {
       // throws its shadow from there.
       {"lit_scene_cached_shadow", lit.c_str(), "scenes/lit.json", "frames 60\n", {},
        {{"block's shadow on the ground", 560, 385, 900, 600}}},
+      // Bike 1 and its rider at rest, from the side (probes sampled from the drawn scene): the
+      // helmet, jacket and the sleeve's white piping on their own colours, the silencer's chrome
+      // brighter than the tyre's rubber, and the tail lamp lit while the bike stands.
+      {"rider_close_up", rider.c_str(), "scenes/rider.json", "frames 60\n",
+       {{"red helmet", 670, 45, 20, 15, {137, 46, 43}, 30, 100},
+        {"blue jacket", 600, 165, 20, 20, {17, 29, 68}, 20, 100},
+        {"white piping on the blue sleeve", 675, 150, 15, 30, {175, 178, 175}, 40, 15},
+        {"chrome silencer", 455, 437, 20, 5, {116, 119, 120}, 25, 40},
+        {"lit tail lamp", 419, 300, 6, 8, {242, 8, 6}, 40, 5}},
+       {{"rubber tyre against the chrome silencer", 380, 470, 455, 437, 0.6f}}},
       {"course", course.c_str(), "scenes/course.json", "frames 20\n",
        {{"red container", 1150, 380, 60, 60, {0xa0, 0x20, 0x20}, 50},
         {"yellow truck", 480, 240, 60, 20, {0xb0, 0x80, 0x10}, 50},

@@ -19,8 +19,16 @@ class ParticleSystem : public Component {
   float startSize = 0.3f;       ///< m
   glm::vec4 startColor{1, 1, 1, 0.6f};
   std::string material = "smoke";
+  float gravity = 0.0f;         ///< downward acceleration (m/s^2): sparks fall, smoke (0) drifts up
+  float spread = -1.0f;         ///< random sideways fraction of the start speed; below 0 the simulator's
+  float inheritVelocity = 0.0f; ///< 0..1 share of the emitter's own velocity a particle is born with (a flame trails its exhaust)
 
   void setEmission(bool on) { emitting = on; }
+  /// Asks for `count` particles at once at the next simulation step (dust of a landing, sparks of
+  /// a scrape), whether or not the system emits over time.
+  void emit(int count) { pendingBurst += count > 0 ? count : 0; }
+  /// Particles asked for by emit() and not yet born.
+  int pendingBurst = 0;
 
   static void reflect(Reflect<ParticleSystem>& r) {
     r.field("emitting", &ParticleSystem::emitting)
@@ -29,7 +37,10 @@ class ParticleSystem : public Component {
         .field("startSpeed", &ParticleSystem::startSpeed)
         .field("startSize", &ParticleSystem::startSize)
         .field("startColor", &ParticleSystem::startColor)
-        .field("material", &ParticleSystem::material);
+        .field("material", &ParticleSystem::material)
+        .field("gravity", &ParticleSystem::gravity)
+        .field("spread", &ParticleSystem::spread)
+        .field("inheritVelocity", &ParticleSystem::inheritVelocity);
   }
 };
 

@@ -29,6 +29,8 @@ void GpuMesh::upload(const MeshData& mesh, bool dynamic) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(GpuVertex, color));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(GpuVertex, uv));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(GpuVertex, surface));
   } else {
     glBindVertexArray(vao_);
   }
@@ -41,6 +43,7 @@ void GpuMesh::upload(const MeshData& mesh, bool dynamic) {
     v.normal = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
     v.color = i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1);
     v.uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
+    v.surface = i < mesh.surfaces.size() ? mesh.surfaces[i] : glm::vec4(0);
     lo = glm::min(lo, v.position);
     hi = glm::max(hi, v.position);
   }

@@ -9,12 +9,13 @@
 
 namespace sky {
 
-/// Vertex layout shared by every lit shader (attribute locations 0..3).
+/// Vertex layout shared by every lit shader (attribute locations 0..4).
 struct GpuVertex {
   glm::vec3 position;
   glm::vec3 normal;
   glm::vec4 color;
   glm::vec2 uv;
+  glm::vec4 surface;  ///< MeshData::surfaces, zero = the material's finish
 };
 
 class GpuMesh {

@@ -32,7 +32,7 @@ MaterialLibrary::MaterialLibrary() {
   define("water", [](Material& m) { m.texture = "water"; m.color = {0.6f, 0.8f, 1, 1}; m.specular = 0.9f; m.shininess = 80.0f; });
   define("glass", [](Material& m) { m.color = {0.7f, 0.85f, 1, 0.35f}; m.specular = 1.0f; m.shininess = 96.0f; m.blend = BlendMode::Alpha; m.castShadows = false; });
   // Translucent and unlit, so its look does not depend on where the light falls (replayed runs).
-  define("ghost", [](Material& m) { m.color = {1, 1, 1, 0.4f}; m.specular = 0.0f; m.emissive = 1.0f; m.blend = BlendMode::Alpha; m.castShadows = false; m.receiveShadows = false; });
+  define("ghost", [](Material& m) { m.color = {1, 1, 1, 0.4f}; m.specular = 0.0f; m.emissive = 1.0f; m.blend = BlendMode::Alpha; m.castShadows = false; m.receiveShadows = false; m.partFinishes = false; });
   define("light", [](Material& m) { m.emissive = 1.0f; m.castShadows = false; });
   define("unlit", [](Material& m) { m.emissive = 1.0f; });
   define("skid", [](Material& m) { m.color = {0.05f, 0.05f, 0.05f, 0.7f}; m.specular = 0.0f; m.blend = BlendMode::Alpha; m.castShadows = false; m.receiveShadows = true; m.doubleSided = true; m.depthOffset = 2.0f; });

@@ -26,6 +26,7 @@ struct Material {
   bool receiveShadows = true;
   bool doubleSided = false;       ///< draw back faces too (thin sheets, rotor blades)
   float depthOffset = 0.0f;       ///< polygon offset units pulling it towards the camera (decals)
+  bool partFinishes = true;       ///< honour a mesh's per-part finishes (MeshData::surfaces); off = one look all over
 };
 
 /// Materials by name. Unknown names fall back to "default" with one warning each.

@@ -23,6 +23,7 @@ void MeshData::append(const MeshData& other) {
   merge(normals, other.normals, glm::vec3(0, 1, 0));
   merge(colors, other.colors, glm::vec4(1));
   merge(uvs, other.uvs, glm::vec2(0));
+  merge(surfaces, other.surfaces, glm::vec4(0));
   indices.reserve(indices.size() + other.indices.size());
   for (uint32_t i : other.indices) indices.push_back(base + i);
 }
@@ -51,6 +52,8 @@ std::string MeshData::validate() const {
   if (!colors.empty() && colors.size() != n)
     return fmt::format("{} colors for {} positions", colors.size(), n);
   if (!uvs.empty() && uvs.size() != n) return fmt::format("{} uvs for {} positions", uvs.size(), n);
+  if (!surfaces.empty() && surfaces.size() != n)
+    return fmt::format("{} surfaces for {} positions", surfaces.size(), n);
   if (indices.size() % 3 != 0)
     return fmt::format("{} indices is not a whole number of triangles", indices.size());
   for (size_t i = 0; i < indices.size(); ++i)

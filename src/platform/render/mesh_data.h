@@ -16,6 +16,10 @@ struct MeshData {
   std::vector<glm::vec3> normals;    ///< unit vertex normals, same count as positions or empty
   std::vector<glm::vec4> colors;     ///< linear RGBA vertex colours (0..1) or empty
   std::vector<glm::vec2> uvs;        ///< texture coordinates or empty
+  /// Per-vertex finish that overrides the material's, or empty: (specular 0..1, shininess exponent,
+  /// sky reflection 0..1, share of the renderer's tint 0..1). A shininess of 0 keeps the material's
+  /// finish, so one mesh can carry chrome, rubber and tinted paint in a single draw.
+  std::vector<glm::vec4> surfaces;
   std::vector<uint32_t> indices;     ///< triangle list, three indices per triangle
 
   /// Number of triangles.

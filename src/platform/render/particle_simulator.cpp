@@ -49,6 +49,8 @@ void ParticleSimulator::update(const std::vector<Scene*>& scenes, float dt) {
 
 void ParticleSimulator::step(Pool& pool, ParticleSystem* system, float dt) {
   const float damping = std::max(0.0f, 1.0f - drag * dt);
+  if (system) pool.gravity = system->gravity;
+  const float lift = pool.gravity > 0.0f ? -pool.gravity : buoyancy;
   for (int i = 0; i < pool.count;) {
     Particle& q = pool.particles[i];
     q.age += dt;
@@ -57,28 +59,40 @@ void ParticleSimulator::step(Pool& pool, ParticleSystem* system, float dt) {
       continue;
     }
     q.velocity *= damping;
-    q.velocity.y += buoyancy * dt;
+    q.velocity.y += lift * dt;
     q.position += q.velocity * dt;
     ++i;
   }
   if (!system) return;
   pool.material = system->material;
+  // A burst is born whole in this step, on top of the rate; what the pool cannot hold is dropped.
+  const int burst = std::min(system->pendingBurst, maxPerSystem);
+  system->pendingBurst = 0;
   if (!system->emitting || system->rateOverTime <= 0) {
     pool.owed = 0;
-    return;
+  } else {
+    // Never owe more births than the pool holds: a huge rate would otherwise loop for ever, since
+    // subtracting 1 from a float that large changes nothing.
+    pool.owed = std::min(pool.owed + system->rateOverTime * dt, static_cast<float>(maxPerSystem));
   }
-  // Never owe more births than the pool holds: a huge rate would otherwise loop for ever, since
-  // subtracting 1 from a float that large changes nothing.
-  pool.owed = std::min(pool.owed + system->rateOverTime * dt, static_cast<float>(maxPerSystem));
   const Transform& t = system->transform();
-  const glm::vec3 origin = t.position(), forward = t.forward(), right = t.right(), up = t.up();
-  while (pool.owed >= 1.0f) {
-    pool.owed -= 1.0f;
+  const glm::vec3 origin = t.position();
+  glm::vec3 carried(0);
+  if (system->inheritVelocity > 0.0f) {
+    if (pool.placed && dt > 0.0f) carried = (origin - pool.lastOrigin) / dt * std::min(system->inheritVelocity, 1.0f);
+    pool.lastOrigin = origin;
+    pool.placed = true;
+  }
+  if (burst == 0 && pool.owed < 1.0f) return;
+  const glm::vec3 forward = t.forward(), right = t.right(), up = t.up();
+  const float sideways = system->spread >= 0.0f ? system->spread : spread;
+  for (int born = 0; born < burst || pool.owed >= 1.0f; ++born) {
+    if (born >= burst) pool.owed -= 1.0f;
     if (pool.count >= maxPerSystem) continue;
     Particle& q = pool.particles[pool.count++];
-    const float sx = (random01() * 2 - 1) * spread, sy = (random01() * 2 - 1) * spread;
+    const float sx = (random01() * 2 - 1) * sideways, sy = (random01() * 2 - 1) * sideways;
     q.position = origin;
-    q.velocity = (forward + right * sx + up * sy) * system->startSpeed;
+    q.velocity = (forward + right * sx + up * sy) * system->startSpeed + carried;
     q.age = random01() * dt;  // spread births over the frame so bursts do not clump
     q.lifetime = std::max(0.05f, system->lifetime);
     q.size = system->startSize;

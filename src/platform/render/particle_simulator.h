@@ -53,6 +53,9 @@ class ParticleSimulator {
     std::string material;
     std::vector<Particle> particles;  // first `count` are alive
     int count = 0;
+    float gravity = 0;  // the system's, kept so its last particles keep falling once it is gone
+    glm::vec3 lastOrigin{0};  // emitter position at the previous step, for inherited velocity
+    bool placed = false;      // lastOrigin holds a position
     float owed = 0;  // fractional particles carried to the next frame
     bool seen = false;
   };

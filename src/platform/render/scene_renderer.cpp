@@ -587,6 +587,7 @@ void SceneRenderer::drawSurfaces(bool blended, const glm::mat4& viewProjection, 
       const Material& m = *current;
       glUniform1f(lit.uniform("uSpecular"), m.specular);
       glUniform1f(lit.uniform("uShininess"), m.shininess);
+      glUniform1f(lit.uniform("uPartFinishes"), m.partFinishes ? 1.0f : 0.0f);
       glUniform1f(lit.uniform("uEmissive"), m.emissive);
       glUniform1f(lit.uniform("uUvScale"), m.uvScale);
       glUniform1f(lit.uniform("uShadowOn"), shadowOn_ && m.receiveShadows ? 1.0f : 0.0f);

@@ -8,6 +8,7 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 aSurface;  // own finish: specular, shininess (0 = the material's), reflection, tint share
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
@@ -17,20 +18,42 @@ out vec4 vShadow;
 #endif
 uniform vec3 uCameraPosition;
 uniform float uFogDensity;
+uniform float uSpecular;
+uniform float uShininess;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uSunColor;
+uniform vec4 uTint;
+uniform float uPartFinishes;  // 0: the material's look all over (the ghost stays one translucent white)
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 out float vFog;
+out vec2 vHighlight;  // specular strength, shininess
+out vec3 vReflected;  // sky seen in the surface, over the share of the colour that still takes light
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
+  // The finish is settled per vertex, tint included: parts with their own (chrome, rubber) and the
+  // material's (everything else) then cost the same per pixel, and a pixel no more than before.
+  float own = step(0.5, aSurface.y) * uPartFinishes;
+  float mirror = aSurface.z * own;
+  vHighlight = vec2(mix(uSpecular, aSurface.x, own), mix(uShininess, aSurface.y, own));
+  vec4 tint = vec4(mix(vec3(1.0), uTint.rgb, mix(1.0, aSurface.w, own)), uTint.a);
+  // A mirror lights less of its own colour: the diffuse share is taken out here, so the pixel
+  // only adds the reflection to its light.
+  vColor = aColor * tint * vec4(vec3(1.0 - mirror), 1.0);
+  // Chrome mirrors the sky above and the ground below; per vertex is enough on small parts.
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec3 r = reflect(normalize(world.xyz - uCameraPosition), n);
+  vec3 sky = mix(uGroundAmbient * 0.7, uSkyAmbient * 1.8 + uSunColor * 0.35, smoothstep(-0.25, 0.35, r.y));
+  vReflected = sky * (mirror / max(1.0 - mirror, 0.05));
   // Fog per vertex: pixels are what a software renderer pays for, and course pieces are small
   // next to the fog's reach.
   float fogDistance = uFogDensity * length(uCameraPosition - world.xyz);
   vFog = 1.0 - exp(-fogDistance * fogDistance);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
-  vColor = aColor;
   vUv = aUv;
 #if SHADOWS
   vShadow = uShadowMatrix * world;
@@ -48,8 +71,9 @@ in vec2 vUv;
 in vec4 vShadow;
 #endif
 in float vFog;
+in vec2 vHighlight;
+in vec3 vReflected;
 out vec4 fragColor;
-uniform vec4 uTint;
 uniform sampler2D uTexture;
 uniform float uUvScale;
 #if SHADOWS
@@ -62,8 +86,6 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
-uniform float uSpecular;
-uniform float uShininess;
 uniform float uEmissive;
 // LIGHT_COUNT is fixed per program variant, so the loop unrolls with constant indices: a loop
 // bounded by a uniform costs a software renderer dearly on every pixel.
@@ -92,7 +114,7 @@ float sunVisibility() {
 float highlightCurve(float x, float n) { return x / (n - n * x + x); }
 
 void main() {
-  vec4 base = vColor * uTint * texture(uTexture, vUv * uUvScale);
+  vec4 base = vColor * texture(uTexture, vUv * uUvScale);
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 toEye = normalize(uCameraPosition - vWorld);
@@ -100,7 +122,7 @@ void main() {
   float sunLambert = max(dot(n, uSunDirection), 0.0);
   float visible = sunVisibility();
   vec3 halfway = normalize(uSunDirection + toEye);
-  float highlight = uSpecular * highlightCurve(max(dot(n, halfway), 0.0), uShininess) * visible * step(0.0001, sunLambert);
+  float highlight = vHighlight.x * highlightCurve(max(dot(n, halfway), 0.0), vHighlight.y) * visible * step(0.0001, sunLambert);
   vec3 diffuse = ambient + uSunColor * sunLambert * visible;
   vec3 specular = uSunColor * highlight;
   // Point and spot lights light diffusely only: brake and police lights read fine without highlights.
@@ -121,7 +143,7 @@ void main() {
   }
 #endif
   // A soft shoulder instead of a hard clip keeps bright sunlit faces from washing out.
-  vec3 direct = base.rgb * diffuse + specular;
+  vec3 direct = base.rgb * (diffuse + vReflected) + specular;
   direct = direct / (1.0 + max(direct - 0.8, 0.0));
   vec3 lit = mix(direct, base.rgb, uEmissive);
   fragColor = vec4(mix(lit, uFogColor, clamp(vFog, 0.0, 1.0)), base.a);

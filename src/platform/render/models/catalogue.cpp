@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/render/models/finishes.h"
 #include "platform/render/models/model_params.h"
 
 namespace sky {
@@ -231,7 +232,9 @@ std::string checkModelParams(std::string_view name, const std::vector<float>& pa
 MeshData buildModel(std::string_view name, const std::vector<float>& params) {
   const Row* row = findRow(name);
   if (!row) return {};
-  return row->build(kit::Params(row->entry, params));
+  MeshData m = row->build(kit::Params(row->entry, params));
+  if (kit::FinishSet set; kit::finishSetFor(name, set)) kit::assignFinishes(m, set);
+  return m;
 }
 
 MeshData buildCourseCollision(std::string_view name, const std::vector<float>& params) {

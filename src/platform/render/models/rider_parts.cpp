@@ -15,16 +15,20 @@ namespace pal = palette;
 void addCapsule(MeshData& m, float length, float r0, float r1, glm::vec4 color) {
   const vec3 a(0, 0, 0), b(0, -length, 0);
   addTube(m, a, b, r0, r1, 7, color);
-  addEllipsoid(m, place(a), vec3(r0), 3, 7, color);
-  addEllipsoid(m, place(b), vec3(r1), 3, 7, color);
+  // The ends sit inside the neighbouring joints, so coarse caps do (and pay for the piping).
+  addEllipsoid(m, place(a), vec3(r0), 2, 7, color);
+  addEllipsoid(m, place(b), vec3(r1), 2, 7, color);
 }
 
 }  // namespace
 
 MeshData buildRiderLimb(const Params& p) {
   MeshData m;
-  const float r = p["radius"];
-  addCapsule(m, p["length"], r, r * 0.8f, pal::paint);
+  const float r = p["radius"], length = p["length"];
+  addCapsule(m, length, r, r * 0.8f, pal::paint);
+  // White piping down both sides, as on riding leathers: it shows the limbs' swing from behind.
+  for (float side : {1.0f, -1.0f})
+    addBox(m, place(vec3(side * r * 0.86f, -length * 0.5f, 0)), vec3(0.012f, length * 0.75f, r * 0.4f), pal::white);
   return m;
 }
 
@@ -69,24 +73,18 @@ MeshData buildRiderHead(const Params& p) {
 MeshData buildRiderTorso(const Params& p) {
   MeshData m;
   const float length = p["length"], hw = p["width"] * 0.5f, hd = p["depth"] * 0.5f;
-  // Waist block below, chest block above, wider at the shoulders.
+  // Waist block below.
   const vec3 waist[8] = {{hw * 0.7f, 0, -hd * 0.9f},           {-hw * 0.7f, 0, -hd * 0.9f},
                          {-hw * 0.7f, 0, hd * 0.9f},           {hw * 0.7f, 0, hd * 0.9f},
-                         {hw * 0.85f, length * 0.5f, -hd},     {-hw * 0.85f, length * 0.5f, -hd},
-                         {-hw * 0.85f, length * 0.5f, hd},     {hw * 0.85f, length * 0.5f, hd}};
+                         {hw * 0.75f, length * 0.5f, -hd * 0.8f}, {-hw * 0.75f, length * 0.5f, -hd * 0.8f},
+                         {-hw * 0.75f, length * 0.5f, hd * 0.8f}, {hw * 0.75f, length * 0.5f, hd * 0.8f}};
   addHexahedron(m, waist, pal::paint);
-  const vec3 chest[8] = {{hw * 0.85f, length * 0.5f, -hd},     {-hw * 0.85f, length * 0.5f, -hd},
-                         {-hw * 0.85f, length * 0.5f, hd},     {hw * 0.85f, length * 0.5f, hd},
-                         {hw, length * 0.92f, -hd * 0.8f},     {-hw, length * 0.92f, -hd * 0.8f},
-                         {-hw, length * 0.92f, hd * 0.8f},     {hw, length * 0.92f, hd * 0.8f}};
-  addHexahedron(m, chest, pal::paint);
-  // Shoulder pads and a collar.
-  for (float s : {1.0f, -1.0f})
-    addEllipsoid(m, place(vec3(s * hw * 0.9f, length * 0.9f, 0)), vec3(hw * 0.28f, hw * 0.22f, hd * 0.85f), 3, 7,
-                 pal::paintShade);
-  addTube(m, vec3(0, length * 0.9f, 0), vec3(0, length, 0), hd * 0.55f, hd * 0.5f, 7, pal::black);
-  // Back number panel so the rider reads from behind.
-  addBox(m, place(vec3(0, length * 0.62f, -hd - 0.004f)), vec3(hw * 0.9f, length * 0.3f, 0.01f), pal::white);
+  // A rounded chest over it, wider than deep, that also makes the shoulders.
+  addEllipsoid(m, place(vec3(0, length * 0.66f, 0)), vec3(hw, length * 0.34f, hd * 1.05f), 5, 10, pal::paint);
+  addTube(m, vec3(0, length * 0.9f, 0), vec3(0, length, 0), hd * 0.55f, hd * 0.5f, 7, pal::black);  // collar
+  // Zip down the front, and a back number panel so the rider reads from behind.
+  addBox(m, place(vec3(0, length * 0.55f, hd * 1.02f)), vec3(0.018f, length * 0.6f, 0.012f), pal::black);
+  addBox(m, place(vec3(0, length * 0.62f, -hd * 1.02f)), vec3(hw * 0.9f, length * 0.3f, 0.012f), pal::white);
   return m;
 }
 
