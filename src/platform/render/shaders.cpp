@@ -173,6 +173,42 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
+const char* const skyObjectVertex = R"(
+layout(location = 0) in vec3 aDirection;  // from the eye, unit
+layout(location = 1) in vec4 aCorner;     // xy = corner (-1..1), z = half size (tan of half the angle), w = edge softness
+layout(location = 2) in vec4 aTop;        // colour at the top of the quad, alpha
+layout(location = 3) in vec3 aBottom;     // colour at the bottom
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform vec3 uHorizon;
+uniform float uDistance;  // m: inside the far clip, beyond all scenery
+out vec4 vColor;
+out vec3 vCorner;
+void main() {
+  vec3 centre = aDirection * uDistance;
+  vec3 world = uCameraPosition + centre + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * (aCorner.z * uDistance);
+  // Low in the sky they sink into the haze, as the fog does to the ground.
+  float haze = 1.0 - smoothstep(0.0, 0.25, aDirection.y);
+  vColor = vec4(mix(mix(aBottom, aTop.rgb, 0.5 + 0.5 * aCorner.y), uHorizon, haze * 0.6), aTop.a);
+  vCorner = vec3(aCorner.xy, aCorner.w);
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const skyObjectFragment = R"(
+in vec4 vColor;
+in vec3 vCorner;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner.xy);
+  float a = vColor.a * (1.0 - smoothstep(1.0 - vCorner.z, 1.0, r));
+  if (a <= 0.004) discard;
+  fragColor = vec4(vColor.rgb, a);
+}
+)";
+
 const char* const particleVertex = R"(
 layout(location = 0) in vec3 aCenter;
 layout(location = 1) in vec4 aColor;

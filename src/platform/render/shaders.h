@@ -12,6 +12,10 @@ extern const char* const shadowFragment;
 /// Full-screen sky gradient with a sun glow.
 extern const char* const skyVertex;
 extern const char* const skyFragment;
+/// Sun or moon disc and clouds: soft round quads facing the camera at a fixed distance along
+/// their direction, so they keep their place in the sky however far the camera travels.
+extern const char* const skyObjectVertex;
+extern const char* const skyObjectFragment;
 /// Camera-facing particle quads.
 extern const char* const particleVertex;
 extern const char* const particleFragment;
