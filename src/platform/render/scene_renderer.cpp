@@ -34,8 +34,9 @@ constexpr int kDirtyPadTexels = 2;            // margin round a moving caster's 
 constexpr float kSkyAmbient = 0.42f;          // share of the horizon colour lighting faces that look up
 const glm::vec3 kGroundBounce{0.26f, 0.24f, 0.21f};  // light bounced up from the ground (linear RGB)
 constexpr int kMaxSkyQuads = 256;             // sun, its halo and cloud puffs
-constexpr int kFloatsPerSkyVertex = 14;       // direction xyz, corner xy + half size + softness, top rgba, bottom rgb
+constexpr int kFloatsPerSkyVertex = 15;       // direction xyz, corner xy + half size + softness, top rgba, bottom rgb + flatness
 constexpr float kSkyObjectReach = 0.92f;      // share of the far clip the sky objects sit at
+constexpr float kBackdropRadius = 600.0f;     // m: opaque draws this wide are drawn after the rest
 
 float maxScale(const glm::mat4& m) {
   return std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
@@ -121,7 +122,8 @@ bool SceneRenderer::init(std::string& error) {
   if (!shadow_.build("shadow", shaders::shadowVertex, shaders::shadowFragment, error) ||
       !sky_.build("sky", shaders::skyVertex, shaders::skyFragment, error) ||
       !particle_.build("particle", shaders::particleVertex, shaders::particleFragment, error) ||
-      !skyObject_.build("sky object", shaders::skyObjectVertex, shaders::skyObjectFragment, error))
+      !skyObject_.build("sky object", shaders::skyObjectVertex, shaders::skyObjectFragment, error) ||
+      !sceneryProgram_.build("scenery", shaders::sceneryVertex, shaders::sceneryFragment, error))
     return false;
   // 2x2, so it has a mip level below the first like every other texture: a software driver
   // compiles a separate shader variant for single-level textures.
@@ -186,7 +188,7 @@ bool SceneRenderer::init(std::string& error) {
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(noSky.size() * sizeof(float)), noSky.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
   const GLsizei skyStride = kFloatsPerSkyVertex * sizeof(float);
-  const int skyWidths[] = {3, 4, 4, 3};
+  const int skyWidths[] = {3, 4, 4, 4};
   for (int a = 0, at = 0; a < 4; at += skyWidths[a], ++a) {
     glEnableVertexAttribArray(GLuint(a));
     glVertexAttribPointer(GLuint(a), skyWidths[a], GL_FLOAT, GL_FALSE, skyStride, (void*)(size_t(at) * sizeof(float)));
@@ -358,20 +360,21 @@ void SceneRenderer::buildSkyObjects(const SceneryPreset& p, const glm::mat3& fra
     const float a = glm::radians(azimuth), e = glm::radians(elevation);
     return glm::normalize(frame * glm::vec3(std::sin(a) * std::cos(e), std::sin(e), std::cos(a) * std::cos(e)));
   };
-  auto add = [&](glm::vec3 dir, float degrees, float softness, glm::vec4 top, glm::vec3 bottom) {
+  auto add = [&](glm::vec3 dir, float degrees, float softness, glm::vec4 top, glm::vec3 bottom, float flat) {
     if (v.size() >= size_t(kMaxSkyQuads) * 4 * kFloatsPerSkyVertex) return;
     const float half = std::tan(glm::radians(degrees * 0.5f));
     static constexpr float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (const auto& k : corners)
-      for (float f : {dir.x, dir.y, dir.z, k[0], k[1], half, softness, top.r, top.g, top.b, top.a, bottom.r, bottom.g, bottom.b})
+      for (float f : {dir.x, dir.y, dir.z, k[0], k[1], half, softness, top.r, top.g, top.b, top.a, bottom.r,
+                      bottom.g, bottom.b, flat})
         v.push_back(f);
   };
   if (p.discSize > 0) {
     const glm::vec3 sun = glm::normalize(frame * p.sunDirection());
-    add(sun, p.discSize * 5, 1.0f, glm::vec4(p.discColor, 0.22f), p.discColor);  // halo
-    add(sun, p.discSize, 0.12f, glm::vec4(p.discColor, 1.0f), p.discColor);
+    add(sun, p.discSize * 6, 1.0f, glm::vec4(p.discColor, 0.25f), p.discColor, 1.0f);  // halo
+    add(sun, p.discSize, 0.12f, glm::vec4(p.discColor, 1.0f), p.discColor, 1.0f);
   }
-  // Clouds: clusters of flattened puffs, a fixed pattern per seed.
+  // Clouds: a flat-bottomed heap of flattened puffs each, a fixed pattern per seed.
   uint64_t state = uint64_t(seed) * 0x9E3779B97F4A7C15ull + 7;
   auto unit = [&] {
     state ^= state >> 12, state ^= state << 25, state ^= state >> 27;
@@ -380,14 +383,17 @@ void SceneRenderer::buildSkyObjects(const SceneryPreset& p, const glm::mat3& fra
   for (int c = 0; c < p.cloudCount; ++c) {
     const float azimuth = 360.0f * (float(c) + unit()) / float(std::max(p.cloudCount, 1));
     const float elevation = glm::mix(p.cloudElevation.x, p.cloudElevation.y, unit() * unit());
-    const float size = glm::mix(p.cloudSize.x, p.cloudSize.y, unit()) * (0.6f + 0.4f * elevation / 30.0f);
-    const int puffs = 4 + int(unit() * 4);
+    // Low clouds are further away: smaller and flatter.
+    const float width = glm::mix(p.cloudSize.x, p.cloudSize.y, unit()) * (0.55f + 0.45f * std::min(elevation / 25.0f, 1.0f));
+    const float flat = 0.45f + 0.25f * std::min(elevation / 30.0f, 1.0f);
+    const int puffs = 7 + int(unit() * 5);
     for (int k = 0; k < puffs; ++k) {
-      const float along = (float(k) / float(puffs - 1) - 0.5f) * size;
-      const float rise = (1.0f - std::abs(along) / size) * size * 0.12f * unit();
-      const float puff = size * (0.3f + 0.25f * unit()) * (1.0f - 0.5f * std::abs(along) / size);
-      add(direction(azimuth + along / std::cos(glm::radians(elevation)), elevation + rise), puff, 0.55f,
-          glm::vec4(p.cloudColor, 0.9f), p.cloudShade);
+      const float x = (unit() - 0.5f) * width * 0.8f;
+      const float centred = 1.0f - 2.0f * std::abs(x) / width;
+      const float size = width * (0.28f + 0.2f * unit()) * (0.55f + 0.45f * centred);
+      const float up = size * flat * 0.5f + width * 0.12f * centred * unit();  // puffs sit on a flat base
+      add(direction(azimuth + x / std::cos(glm::radians(elevation)), elevation + up * 0.6f), size, 0.7f,
+          glm::vec4(p.cloudColor, 0.85f), p.cloudShade, flat);
     }
   }
   glBindBuffer(GL_ARRAY_BUFFER, skyObjectVbo_);
@@ -450,6 +456,7 @@ void SceneRenderer::prepare(unsigned framebuffer) {
   std::vector<GlProgram*> programs;
   for (GlProgram& p : lit_) programs.push_back(&p);
   programs.push_back(&unshadowed_);
+  programs.push_back(&sceneryProgram_);
   for (const State st : {State{false, GL_ZERO}, State{true, GL_ONE_MINUS_SRC_ALPHA}, State{true, GL_ONE}}) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (st.blend) glEnable(GL_BLEND);
@@ -460,7 +467,8 @@ void SceneRenderer::prepare(unsigned framebuffer) {
       // Additive materials glow (emissive), so they always take the program without lights;
       // blended ones take a few lights at most.
       if (st.dst == GL_ONE && program != &unshadowed_) continue;
-      if (st.blend && program != &unshadowed_ &&
+      if (st.blend && program == &sceneryProgram_) continue;  // scenery is opaque
+      if (st.blend && program != &unshadowed_ && program != &sceneryProgram_ &&
           shaders::kLightVariants[program - lit_] > shaders::kMaxBlendedLights)
         continue;
       GlProgram& p = *program;
@@ -573,7 +581,12 @@ void SceneRenderer::collect(Engine& engine, float alpha, const glm::mat4& viewPr
   }
   // Near to far: a software rasteriser spends its time on pixels, and the depth test then skips
   // most hidden ones before shading. State changes cost little in comparison.
-  std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+  // Planes wider than the view's reach (the ground) go last: scenery standing on them then
+  // hides most of their pixels before they are shaded.
+  std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+    const bool wideA = a.radius > kBackdropRadius, wideB = b.radius > kBackdropRadius;
+    return wideA != wideB ? wideB : a.distance < b.distance;
+  });
   std::sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 }
 
@@ -733,6 +746,10 @@ GlProgram& SceneRenderer::programFor(const DrawItem& d, int& lightSlots) {
   // A fully emissive surface shows its base colour whatever lights it; the rest take the
   // smallest variant with every light that reaches them. Without lights and outside the shadow
   // box the program skips the shadow map too: the same picture for fewer instructions a pixel.
+  if (d.scenery) {
+    lightSlots = 0;
+    return sceneryProgram_;
+  }
   const bool emissive = d.material->emissive >= 1.0f;
   constexpr int kMostLights = shaders::kLightVariants[std::size(shaders::kLightVariants) - 1];
   const int cap = d.material->blend == BlendMode::Opaque ? kMostLights : shaders::kMaxBlendedLights;
@@ -753,6 +770,7 @@ void SceneRenderer::drawSurfaces(bool blended, const glm::mat4& viewProjection, 
   if (spotLights_)
     for (GlProgram& p : litSpots_) setFrameUniforms(p, viewProjection, eye);
   setFrameUniforms(unshadowed_, viewProjection, eye);
+  if (!blended && scenery_) setFrameUniforms(sceneryProgram_, viewProjection, eye);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   GlProgram* program = nullptr;

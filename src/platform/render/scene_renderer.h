@@ -146,6 +146,7 @@ class SceneRenderer {
   GlProgram litSpots_[std::size(shaders::kLightVariants)];  // the same where a spot light is among them
   GlProgram unshadowed_;  // no lights, no shadow map: far draws, emissive ones
   GlProgram shadow_, sky_, particle_, skyObject_;
+  GlProgram sceneryProgram_;  // generated landscape: lit per vertex
   GlTexture white_;
   GpuMesh warmTriangle_;
   GLuint samplesQuery_ = 0;      // opaque-pass samples, read back a frame later

@@ -6,6 +6,10 @@ namespace sky::shaders {
 /// Lit surfaces: sun with shadow map, sky/ground ambient, point and spot lights, fog.
 extern const char* const litVertex;
 extern const char* const litFragment;
+/// Generated scenery: sun and sky light worked out per vertex (its faces are flat, lit by the
+/// sun alone), so a pixel costs a texture read and two mixes. Same vertex layout as lit.
+extern const char* const sceneryVertex;
+extern const char* const sceneryFragment;
 /// Depth only, from the sun.
 extern const char* const shadowVertex;
 extern const char* const shadowFragment;

@@ -11,7 +11,7 @@ namespace sky {
 
 namespace {
 
-constexpr float kTile = 200.0f;        // side of a culling tile (m)
+constexpr float kTile = 400.0f;        // side of a culling tile (m): few draws, each still culled
 constexpr float kNoCeiling = 1.0e6f;   // ceiling where no course is near (m)
 constexpr float kTau = 6.28318530718f;
 constexpr float kFloor = 4.0f;         // storey height; the facade texture's window rows (m)
@@ -38,6 +38,8 @@ class Random {
 };
 
 glm::vec4 rgba(glm::vec3 c) { return glm::vec4(c, 1.0f); }
+// Alpha 0 marks a vertex that glows (shows its colour unlit): lamps share the plain scenery mesh.
+glm::vec4 glowing(glm::vec3 c) { return glm::vec4(c, 0.0f); }
 
 // Collects geometry by tile and material.
 class Sink {
@@ -99,7 +101,9 @@ void triangle(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 outw
 // A box standing on y0 without its bottom face. Walls take uvs in metres / 4 (u along the wall
 // from `uv0`, v up from the ground), the roof one constant uv (`roofUv`), so a facade texture
 // puts windows on the walls and its roof strip on top.
-void box(MeshData& m, glm::vec3 lo, glm::vec3 hi, glm::vec4 wall, glm::vec4 roof, glm::vec2 uv0, glm::vec2 roofUv) {
+// `hidden` leaves out walls no camera by the course can see (bits: -z, +x, +z, -x).
+void box(MeshData& m, glm::vec3 lo, glm::vec3 hi, glm::vec4 wall, glm::vec4 roof, glm::vec2 uv0, glm::vec2 roofUv,
+         unsigned hidden = 0) {
   const float w = (hi.x - lo.x) * 0.25f, d = (hi.z - lo.z) * 0.25f;
   const float v0 = uv0.y + lo.y * 0.25f, v1 = uv0.y + hi.y * 0.25f;
   struct Side {
@@ -112,7 +116,9 @@ void box(MeshData& m, glm::vec3 lo, glm::vec3 hi, glm::vec4 wall, glm::vec4 roof
       {{hi.x, 0, hi.z}, {lo.x, 0, hi.z}, {0, 0, 1}, uv0.x + w + d, uv0.x + 2 * w + d},
       {{lo.x, 0, hi.z}, {lo.x, 0, lo.z}, {-1, 0, 0}, uv0.x + 2 * w + d, uv0.x + 2 * w + 2 * d},
   };
-  for (const Side& s : sides) {
+  for (int k = 0; k < 4; ++k) {
+    if (hidden >> k & 1) continue;
+    const Side& s = sides[k];
     const glm::vec3 a{s.a.x, lo.y, s.a.z}, b{s.b.x, lo.y, s.b.z}, c{s.b.x, hi.y, s.b.z}, e{s.a.x, hi.y, s.a.z};
     quad(m, a, b, c, e, s.n, wall, {s.u0, v0}, {s.u1, v0}, {s.u1, v1}, {s.u0, v1});
   }
@@ -157,9 +163,17 @@ void cone(MeshData& m, glm::vec3 base, float radius, float height, int sides, fl
   }
 }
 
+constexpr float kCameraReach = 40.0f;  // m: how far from the course's boxes a camera may stand
+
 struct Area {
   glm::vec2 lo, hi;  // the course's extent from above
   glm::vec2 centre() const { return (lo + hi) * 0.5f; }
+  // Walls of the box a..b (from above) that face away from everywhere a camera may be.
+  unsigned hiddenWalls(glm::vec2 a, glm::vec2 b) const {
+    const glm::vec2 seenLo = lo - kCameraReach, seenHi = hi + kCameraReach;
+    return (a.y <= seenLo.y ? 1u : 0u) | (b.x >= seenHi.x ? 2u : 0u) | (b.y >= seenHi.y ? 4u : 0u) |
+           (a.x <= seenLo.x ? 8u : 0u);
+  }
   // Distance from a point to the course's rectangle (0 inside).
   float distance(glm::vec2 p) const {
     const glm::vec2 d = glm::max(glm::max(lo - p, p - hi), glm::vec2(0));
@@ -183,34 +197,46 @@ void blocks(const SceneryLayer& l, const Area& area, const CourseFootprint& cour
   const int i0 = int(std::floor(lo.x / pitch)), i1 = int(std::ceil(hi.x / pitch));
   const int j0 = int(std::floor(lo.y / pitch)), j1 = int(std::ceil(hi.y / pitch));
   const glm::vec3 pavement = night ? glm::vec3(0.22f, 0.22f, 0.25f) : glm::vec3(0.62f, 0.61f, 0.58f);
+  // Nearest the course first: the camera rides along it, so near blocks are mostly drawn in
+  // front of far ones and the depth test spares the pixels behind them.
+  std::vector<std::pair<float, glm::ivec2>> cells;
   for (int i = i0; i <= i1; ++i)
     for (int j = j0; j <= j1; ++j) {
-      const glm::vec2 a{i * pitch + street * 0.5f, j * pitch + street * 0.5f}, b = a + block;
+      const glm::vec2 a{i * pitch + street * 0.5f, j * pitch + street * 0.5f};
+      const float d = area.distance(a + block * 0.5f);
+      if (d <= reach) cells.push_back({d, {i, j}});
+    }
+  std::stable_sort(cells.begin(), cells.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (const auto& [d, cell] : cells) {
+      const glm::vec2 a{cell.x * pitch + street * 0.5f, cell.y * pitch + street * 0.5f}, b = a + block;
       const glm::vec2 mid = (a + b) * 0.5f;
-      const float d = area.distance(mid);
-      if (d > reach) continue;
       const bool park = r.chance(l.number("parks"));
-      MeshData& slab = out.at(mid, park ? "grass" : "concrete");
+      MeshData& slab = out.at(mid, "scenery");
       const glm::vec3 slabColour = park ? glm::vec3(0.42f, 0.6f, 0.3f) : pavement;
-      box(slab, {a.x, 0, a.y}, {b.x, 0.25f, b.y}, rgba(slabColour), rgba(slabColour), {a.x * 0.25f, 0}, {0.5f, 0.5f});
+      // Kerbs only where a rider can make them out; further off the pavement is its top alone.
+      box(slab, {a.x, 0, a.y}, {b.x, 0.25f, b.y}, rgba(slabColour), rgba(slabColour), {a.x * 0.25f, 0}, {0.5f, 0.5f},
+          d < 60 ? area.hiddenWalls(a, b) : 15u);
       if (park) {
         for (int t = 0; t < 6; ++t) {
           const glm::vec2 p{r.in(a.x + 4, b.x - 4), r.in(a.y + 4, b.y - 4)};
           const float h = std::min(r.in(6, 11), course.ceiling(p - 3.0f, p + 3.0f));
           if (h < kLowest) continue;
-          cone(out.at(p, "foliage"), {p.x, 0.25f, p.y}, h * 0.35f, h, 6, r.in(0, kTau),
+          cone(out.at(p, "scenery"), {p.x, 0.25f, p.y}, h * 0.35f, h, 6, r.in(0, kTau),
                rgba(vary(r, {0.2f, 0.4f, 0.18f}, 0.15f)));
         }
         continue;
       }
       // One to four buildings a block, set back from the kerb.
-      const int splitX = r.chance(0.5f) ? 2 : 1, splitZ = r.chance(0.5f) ? 2 : 1;
+      // Far blocks are one building each: the fog hides the difference, the vertices cost.
       const float far = d > reach * 0.45f ? 1.0f : 0.0f;
+      const int splitX = far == 0 && r.chance(0.5f) ? 2 : 1, splitZ = far == 0 && r.chance(0.5f) ? 2 : 1;
       for (int x = 0; x < splitX; ++x)
         for (int z = 0; z < splitZ; ++z) {
           const glm::vec2 la{a.x + (block / splitX) * x + 2, a.y + (block / splitZ) * z + 2};
           const glm::vec2 lb{a.x + (block / splitX) * (x + 1) - 2, a.y + (block / splitZ) * (z + 1) - 2};
-          float h = r.in(far > 0 ? l.range("skyline") : l.range("height"));
+          // Past half the reach some towers make the skyline; the rest stay low, so the
+          // course still runs above the roofs.
+          float h = far > 0 && r.chance(0.35f) ? r.in(l.range("skyline")) : r.in(l.range("height")) * (1 + far * 0.5f);
           h = std::round(h / kFloor) * kFloor;  // whole storeys, so the roof line meets a window row
           h = std::min(h, std::floor(course.ceiling(la, lb) / kFloor) * kFloor);
           if (h < kLowest) continue;
@@ -220,8 +246,9 @@ void blocks(const SceneryLayer& l, const Area& area, const CourseFootprint& cour
           // shows a different stretch of it (and, at night, other lit windows).
           const glm::vec2 uv0{float(r.below(8)) * 0.5f, float(r.below(4))};
           const glm::vec2 mid2 = (la + lb) * 0.5f;
-          box(out.at(mid2, facade), {la.x, 0.25f, la.y}, {lb.x, h, lb.y}, rgba(wall), rgba(roof), uv0, {0.1f, 3.9f});
-          if (h > 20 && r.chance(0.5f)) {  // a plant room on the roof
+          box(out.at(mid2, facade), {la.x, 0.25f, la.y}, {lb.x, h, lb.y}, rgba(wall), rgba(roof), uv0, {0.1f, 3.9f},
+              area.hiddenWalls(la, lb));
+          if (h > 20 && d < 150 && r.chance(0.5f)) {  // a plant room on the roof
             const glm::vec2 c = mid2 + glm::vec2(r.in(-3, 3), r.in(-3, 3));
             const float top = std::min(h + 4, course.ceiling(c - 3.0f, c + 3.0f));
             if (top > h + 1)
@@ -230,13 +257,13 @@ void blocks(const SceneryLayer& l, const Area& area, const CourseFootprint& cour
           }
         }
       // Street lamps along the block's edge near the course, lit at night.
-      if (night && lit > 0 && d < 160) {
-        for (float s = a.x; s < b.x; s += 24.0f)
+      if (night && lit > 0 && d < 120) {
+        for (float s = a.x; s < b.x; s += 36.0f)
           for (float e : {a.y - 1.0f, b.y + 1.0f}) {
             const glm::vec2 p{s, e};
             if (course.ceiling(p - 1.0f, p + 1.0f) < 8) continue;
-            box(out.at(p, "lamp"), {p.x - 0.4f, 6.2f, p.y - 0.4f}, {p.x + 0.4f, 6.8f, p.y + 0.4f},
-                rgba({1.0f, 0.85f, 0.55f}), rgba({1.0f, 0.85f, 0.55f}), {0, 0}, {0, 0});
+            box(out.at(p, "scenery"), {p.x - 0.4f, 6.2f, p.y - 0.4f}, {p.x + 0.4f, 6.8f, p.y + 0.4f},
+                glowing({1.0f, 0.85f, 0.55f}), glowing({1.0f, 0.85f, 0.55f}), {0, 0}, {0, 0});
             box(out.at(p, "scenery"), {p.x - 0.12f, 0.25f, p.y - 0.12f}, {p.x + 0.12f, 6.2f, p.y + 0.12f},
                 rgba({0.15f, 0.15f, 0.17f}), rgba({0.15f, 0.15f, 0.17f}), {0, 0}, {0, 0});
           }
@@ -338,14 +365,14 @@ std::vector<float> jittered(Random& r, int sides, float radius, float amount) {
 
 // A stepped sandstone butte: tiers of shrinking prisms, each its own band of colour.
 void butte(MeshData& m, Random& r, glm::vec2 centre, float radius, float height, const std::vector<glm::vec3>& palette) {
-  const int sides = 7 + r.below(4);
+  const int sides = 9 + r.below(6);
   const int tiers = height > 30 ? 3 : 2;
   float y = 0, rad = radius;
   const float phase = r.in(0, kTau);
   for (int t = 0; t < tiers; ++t) {
     const float top = t == tiers - 1 ? height : y + height * r.in(0.3f, 0.45f);
     const glm::vec3 c = vary(r, pick(r, palette, {0.75f, 0.45f, 0.28f}), 0.06f);
-    prism(m, centre, jittered(r, sides, rad, 0.3f), phase, y, top, rgba(c), rgba(c * 1.08f));
+    prism(m, centre, jittered(r, sides, rad, 0.45f), phase, y, top, rgba(c), rgba(c * 1.08f));
     y = top;
     rad *= r.in(0.62f, 0.8f);
   }
@@ -393,12 +420,20 @@ void trees(const SceneryLayer& l, const Area& area, const CourseFootprint& cours
     if (h < kLowest) continue;
     ++k;
     const glm::vec3 green = vary(r, pick(r, l.palette, {0.16f, 0.34f, 0.16f}), 0.15f);
-    MeshData& m = out.at(p, "foliage");
+    MeshData& m = out.at(p, "scenery");
     const float phase = r.in(0, kTau);
-    box(m, {p.x - 0.25f, 0, p.y - 0.25f}, {p.x + 0.25f, h * 0.25f, p.y + 0.25f}, rgba({0.3f, 0.22f, 0.14f}),
-        rgba({0.3f, 0.22f, 0.14f}), {0, 0}, {0, 0});
-    cone(m, {p.x, h * 0.18f, p.y}, h * 0.3f, h * 0.55f, 6, phase, rgba(green));
-    cone(m, {p.x, h * 0.45f, p.y}, h * 0.22f, h * 0.55f, 6, phase + 0.5f, rgba(green * 1.12f));
+    // A three-sided trunk under two five-sided cones: 16 triangles a tree.
+    const glm::vec4 bark = rgba({0.3f, 0.22f, 0.14f});
+    for (int side = 0; side < 3; ++side) {
+      const float a0 = phase + kTau * side / 3.0f, a1 = phase + kTau * (side + 1) / 3.0f;
+      const glm::vec3 p0{p.x + 0.3f * std::sin(a0), 0, p.y + 0.3f * std::cos(a0)};
+      const glm::vec3 p1{p.x + 0.3f * std::sin(a1), 0, p.y + 0.3f * std::cos(a1)};
+      const glm::vec3 out3 = (p0 + p1) * 0.5f - glm::vec3(p.x, 0, p.y);
+      quad(m, p0, p1, p1 + glm::vec3(0, h * 0.3f, 0), p0 + glm::vec3(0, h * 0.3f, 0), out3, bark, {0, 0}, {0, 0},
+           {0, 0}, {0, 0});
+    }
+    cone(m, {p.x, h * 0.18f, p.y}, h * 0.3f, h * 0.55f, 5, phase, rgba(green));
+    cone(m, {p.x, h * 0.45f, p.y}, h * 0.22f, h * 0.55f, 5, phase + 0.6f, rgba(green * 1.12f));
   }
 }
 
@@ -486,8 +521,8 @@ std::vector<SceneryBatch> buildScenery(const SceneryPreset& preset, const Course
 }
 
 const std::vector<std::string>& sceneryMaterials() {
-  static const std::vector<std::string> names{"concrete", "grass",  "foliage", "facade", "facade-night",
-                                              "scenery",  "lamp",   "container", "paint", "sandstone"};
+  static const std::vector<std::string> names{"concrete", "facade", "facade-night", "scenery",
+                                              "container", "paint", "sandstone"};
   return names;
 }
 
