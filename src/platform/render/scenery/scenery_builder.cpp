@@ -448,7 +448,7 @@ void mountains(const SceneryLayer& l, const Area& area, const CourseFootprint& c
     const float a = kTau * (float(k) + r.in(-0.3f, 0.3f)) / float(std::max(count, 1));
     const float d = half + r.in(l.range("distance"));
     const glm::vec2 p = c + glm::vec2(std::sin(a), std::cos(a)) * d;
-    const float h0 = r.in(l.range("height")), radius = h0 * r.in(1.5f, 2.2f);
+    const float h0 = r.in(l.range("height")), radius = h0 * r.in(0.9f, 1.3f);
     const float h = std::min(h0, course.ceiling(p - radius, p + radius));
     if (h < 10) continue;
     // Two rings (foot and shoulder) and a peak, every face flat-shaded and coloured by height.

@@ -129,7 +129,8 @@ Rgba8Image container() {
     const float rib = 0.5f + 0.5f * std::sin(u * tau * 8);
     const float rust = tex::stretchedNoise(u, v, 16, 4, 91);
     const float seam = x == size / 2 ? 0.25f : 0.0f;
-    const float g = 0.72f + 0.22f * rib - 0.25f * std::max(0.0f, rust - 0.6f) - seam;
+    // Centred on 1, so the container keeps the colour its content gives it, ribs and all.
+    const float g = 0.98f + 0.12f * (rib - 0.5f) - 0.2f * std::max(0.0f, rust - 0.6f) - seam;
     return glm::vec4(g, g * 0.97f, g * 0.94f, 1);
   });
 }
