@@ -37,6 +37,8 @@ constexpr int kMaxSkyQuads = 256;             // sun, its halo and cloud puffs
 constexpr int kFloatsPerSkyVertex = 15;       // direction xyz, corner xy + half size + softness, top rgba, bottom rgb + flatness
 constexpr float kSkyObjectReach = 0.92f;      // share of the far clip the sky objects sit at
 constexpr float kBackdropRadius = 600.0f;     // m: opaque draws this wide are drawn after the rest
+constexpr float kSceneryNear = 800.0f;        // m from its course within which a scenery's sky applies
+constexpr float kAnisotropy = 4.0f;           // texture samples along a grazing view, on GPUs that have it
 
 float maxScale(const glm::mat4& m) {
   return std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
@@ -125,6 +127,7 @@ bool SceneRenderer::init(std::string& error) {
       !skyObject_.build("sky object", shaders::skyObjectVertex, shaders::skyObjectFragment, error) ||
       !sceneryProgram_.build("scenery", shaders::sceneryVertex, shaders::sceneryFragment, error))
     return false;
+  GlTexture::useAnisotropy(anisotropyFor(kAnisotropy));
   // 2x2, so it has a mip level below the first like every other texture: a software driver
   // compiles a separate shader variant for single-level textures.
   white_.upload(Rgba8Image{2, 2, std::vector<uint8_t>(16, 255)}, true);
@@ -340,6 +343,8 @@ void SceneRenderer::buildScenery(Scenery& owner, const SceneryPreset& preset) {
     course.add(blo, bhi);
   }
   scenery_.reset(&owner);
+  sceneryLo_ = course.min();
+  sceneryHi_ = course.max();
   preset_ = preset;
   sceneryModel_ = world;
   sceneryPieces_.clear();
@@ -352,6 +357,13 @@ void SceneRenderer::buildScenery(Scenery& owner, const SceneryPreset& preset) {
     sceneryPieces_.push_back(std::move(piece));
   }
   buildSkyObjects(preset, glm::mat3(world), uint32_t(owner.seed));
+}
+
+bool SceneRenderer::nearScenery(glm::vec3 eye) const {
+  const glm::vec3 local = glm::vec3(glm::inverse(sceneryModel_) * glm::vec4(eye, 1));
+  const glm::vec2 p{local.x, local.z};
+  return glm::all(glm::greaterThanEqual(p, sceneryLo_ - kSceneryNear)) &&
+         glm::all(glm::lessThanEqual(p, sceneryHi_ + kSceneryNear));
 }
 
 void SceneRenderer::buildSkyObjects(const SceneryPreset& p, const glm::mat3& frame, uint32_t seed) {
@@ -402,7 +414,7 @@ void SceneRenderer::buildSkyObjects(const SceneryPreset& p, const glm::mat3& fra
 }
 
 void SceneRenderer::drawSkyObjects(const glm::mat4& view, const glm::mat4& viewProjection, glm::vec3 eye, float farClip) {
-  if (!skyObjectQuads_) return;
+  if (!skyObjectQuads_ || !sceneryHere_) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -564,7 +576,7 @@ void SceneRenderer::collect(Engine& engine, float alpha, const glm::mat4& viewPr
       }
       (res.mat->blend == BlendMode::Opaque ? opaque_ : blended_).push_back(item);
     }
-  if (scenery_) {
+  if (sceneryHere_) {
     const glm::vec4 white{1};
     for (const SceneryPiece& p : sceneryPieces_) {
       const glm::vec3 centre = glm::vec3(sceneryModel_ * glm::vec4(p.gpu->center(), 1));
@@ -708,8 +720,8 @@ void SceneRenderer::drawSky(const glm::mat4& viewProjection, glm::vec3 eye) {
   setMat4(sky_, "uInverseViewProjection", glm::inverse(viewProjection));
   setVec3(sky_, "uCameraPosition", eye);
   setVec3(sky_, "uHorizon", horizon_);
-  setVec3(sky_, "uZenith", scenery_ ? preset_.zenith : settings.zenith);
-  setVec3(sky_, "uGround", scenery_ ? preset_.below : settings.groundColor);
+  setVec3(sky_, "uZenith", sceneryHere_ ? preset_.zenith : settings.zenith);
+  setVec3(sky_, "uGround", sceneryHere_ ? preset_.below : settings.groundColor);
   setVec3(sky_, "uSunDirection", sunDirection_);
   setVec3(sky_, "uSunColor", sunColor_);
   glBindVertexArray(skyVao_);
@@ -734,7 +746,7 @@ void SceneRenderer::setFrameUniforms(GlProgram& p, const glm::mat4& viewProjecti
   setVec3(p, "uSunDirection", sunDirection_);
   setVec3(p, "uSunColor", sunColor_);
   setVec3(p, "uSkyAmbient", horizon_ * kSkyAmbient);
-  setVec3(p, "uGroundAmbient", scenery_ ? preset_.bounce : kGroundBounce);
+  setVec3(p, "uGroundAmbient", sceneryHere_ ? preset_.bounce : kGroundBounce);
   setVec3(p, "uCameraPosition", eye);
   setVec3(p, "uFogColor", fogColor_);
   glUniform1f(p.uniform("uFogDensity"), fogDensity_);
@@ -770,7 +782,7 @@ void SceneRenderer::drawSurfaces(bool blended, const glm::mat4& viewProjection, 
   if (spotLights_)
     for (GlProgram& p : litSpots_) setFrameUniforms(p, viewProjection, eye);
   setFrameUniforms(unshadowed_, viewProjection, eye);
-  if (!blended && scenery_) setFrameUniforms(sceneryProgram_, viewProjection, eye);
+  if (!blended && sceneryHere_) setFrameUniforms(sceneryProgram_, viewProjection, eye);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   GlProgram* program = nullptr;
@@ -904,7 +916,8 @@ void SceneRenderer::render(Engine& engine, float alpha, unsigned framebuffer, gl
   fogDensity_ = 1.5f / (settings.fogReach * std::max(camera->farClip, 1.0f));
 
   collectLights(engine, eye);
-  if (sceneryReady(engine)) {
+  sceneryHere_ = sceneryReady(engine) && nearScenery(eye);
+  if (sceneryHere_) {
     // The level group's sky and sun replace the camera's clear colour and the scene's sun.
     horizon_ = fogColor_ = preset_.horizon;
     sunDirection_ = glm::normalize(glm::mat3(sceneryModel_) * preset_.sunDirection());

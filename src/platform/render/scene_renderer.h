@@ -135,6 +135,9 @@ class SceneRenderer {
   void forgetSceneCaches(Engine& engine);
   /// Finds the scene's Scenery and builds it on first sight; false while there is none.
   bool sceneryReady(Engine& engine);
+  /// The camera is close enough to the scenery's course for its sky and landscape to apply
+  /// (a menu can hold a course far from its garage).
+  bool nearScenery(glm::vec3 eye) const;
   void buildScenery(Scenery& owner, const SceneryPreset& preset);
   void buildSkyObjects(const SceneryPreset& preset, const glm::mat3& frame, uint32_t seed);
   void drawSkyObjects(const glm::mat4& view, const glm::mat4& viewProjection, glm::vec3 eye, float farClip);
@@ -166,6 +169,8 @@ class SceneRenderer {
   const Scenery* sceneryTried_ = nullptr;  // one whose description failed: not read again
   SceneryPreset preset_;
   glm::mat4 sceneryModel_{1};
+  glm::vec2 sceneryLo_{0}, sceneryHi_{0};  // the course seen from above, in the scenery's frame (m)
+  bool sceneryHere_ = false;  // the camera is among the scenery this frame
   std::vector<SceneryPiece> sceneryPieces_;
   std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> gpuMeshes_;
   std::unordered_map<const MeshRenderer*, Resolved> resolved_;

@@ -46,10 +46,15 @@ Rgba8Image asphalt() {
   return paint([](float u, float v, int x, int y) {
     const float n = tex::fractalNoise(u, v, 8, 3, 21);
     const float grit = (tex::hash01(x, y, 22) - 0.5f) * 0.06f;
-    glm::vec4 c = grey(0.2f + 0.08f * n + grit);
+    // Wear: two bands polished darker by tyres either side of the line, lighter patched
+    // repairs here and there, and paint worn thin in places.
+    const float track = std::exp(-std::pow((std::abs(u - 0.5f) - 0.22f) / 0.06f, 2.0f));
+    const float patch = std::clamp((tex::fractalNoise(u, v, 2, 2, 23) - 0.62f) * 6.0f, 0.0f, 1.0f);
+    glm::vec4 c = grey(0.2f + 0.08f * n + grit * (1 - 0.6f * track) - 0.025f * track + 0.035f * patch);
     // Dashed centre line: half the tile painted, centred so the seam falls in a gap.
     const bool line = std::abs(x - size / 2 + 0.5f) < 3 && v > 0.25f && v < 0.75f;
-    if (line) c = grey(0.86f + 0.05f * n);
+    const float worn = std::clamp((tex::fractalNoise(u, v, 8, 2, 24) - 0.6f) * 4.0f, 0.0f, 0.6f);
+    if (line) c = glm::mix(grey(0.86f + 0.05f * n), c, worn);
     return c;
   });
 }
