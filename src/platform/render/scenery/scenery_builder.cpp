@@ -258,15 +258,17 @@ void blocks(const SceneryLayer& l, const Area& area, const CourseFootprint& cour
         }
       // Street lamps along the block's edge near the course, lit at night.
       if (night && lit > 0 && d < 120) {
-        for (float s = a.x; s < b.x; s += 36.0f)
-          for (float e : {a.y - 1.0f, b.y + 1.0f}) {
-            const glm::vec2 p{s, e};
-            if (course.ceiling(p - 1.0f, p + 1.0f) < 8) continue;
-            box(out.at(p, "scenery"), {p.x - 0.4f, 6.2f, p.y - 0.4f}, {p.x + 0.4f, 6.8f, p.y + 0.4f},
-                glowing({1.0f, 0.85f, 0.55f}), glowing({1.0f, 0.85f, 0.55f}), {0, 0}, {0, 0});
+        // On the block's side nearer the course; poles only close by, where they show.
+        const float e = area.distance({mid.x, a.y}) < area.distance({mid.x, b.y}) ? a.y - 1.0f : b.y + 1.0f;
+        for (float s = a.x; s < b.x; s += 36.0f) {
+          const glm::vec2 p{s, e};
+          if (course.ceiling(p - 1.0f, p + 1.0f) < 8) continue;
+          box(out.at(p, "scenery"), {p.x - 0.4f, 6.2f, p.y - 0.4f}, {p.x + 0.4f, 6.8f, p.y + 0.4f},
+              glowing({1.0f, 0.85f, 0.55f}), glowing({1.0f, 0.85f, 0.55f}), {0, 0}, {0, 0});
+          if (d < 40)
             box(out.at(p, "scenery"), {p.x - 0.12f, 0.25f, p.y - 0.12f}, {p.x + 0.12f, 6.2f, p.y + 0.12f},
-                rgba({0.15f, 0.15f, 0.17f}), rgba({0.15f, 0.15f, 0.17f}), {0, 0}, {0, 0});
-          }
+                rgba({0.15f, 0.15f, 0.17f}), rgba({0.15f, 0.15f, 0.17f}), {0, 0}, {0, 0}, 0u);
+        }
       }
     }
 }
@@ -281,28 +283,28 @@ void harbour(const SceneryLayer& l, const Area& area, const CourseFootprint& cou
   const glm::vec3 quay{0.55f, 0.54f, 0.5f};
   // The quay in pieces of about a tile, so it culls and its fog (per vertex) stays smooth.
   const float x0 = std::min(shore, inland), x1 = std::max(shore, inland);
-  for (float x = x0; x < x1; x += 50.0f)
-    for (float z = z0; z < z1; z += 50.0f) {
-      const glm::vec2 a{x, z}, b{std::min(x + 50, x1), std::min(z + 50, z1)};
+  // Only the quay's face on the water has walls; the rest is its top.
+  for (float x = x0; x < x1; x += 100.0f)
+    for (float z = z0; z < z1; z += 100.0f) {
+      const glm::vec2 a{x, z}, b{std::min(x + 100, x1), std::min(z + 100, z1)};
+      const bool onWater = side < 0 ? b.x >= x1 : a.x <= x0;
+      const unsigned hidden = onWater ? (side < 0 ? 15u & ~2u : 15u & ~8u) : 15u;
       box(out.at((a + b) * 0.5f, "concrete"), {a.x, 0, a.y}, {b.x, quayTop, b.y}, rgba(quay), rgba(quay),
-          {a.x * 0.25f, 0}, {0.3f, 0.3f});
+          {a.x * 0.25f, 0}, {0.3f, 0.3f}, hidden);
     }
-  // Container stacks in rows parallel to the quay edge, 30 to 150 m inland.
+  // Container stacks in rows parallel to the quay edge, 30 to 150 m inland, along the course
+  // and 150 m past its ends; a stack is one box (its containers show as the texture's seams).
   for (float off = 30; off < 150; off += 16.0f)
-    for (float z = z0 + 20; z < z1 - 20; z += 13.5f) {
+    for (float z = std::max(z0, area.lo.y - 150) + 20; z < std::min(z1, area.hi.y + 150) - 20; z += 13.5f) {
       if (!r.chance(l.number("containers"))) continue;
       const float x = shore + side * off;
       for (float lane : {0.0f, 3.0f, 6.0f}) {
         const glm::vec2 a{x + side * lane - 1.25f, z}, b{x + side * lane + 1.25f, z + 12.2f};
-        const int levels = 1 + r.below(4);
-        const float ceiling = course.ceiling(a, b);
-        for (int k = 0; k < levels; ++k) {
-          const float y0 = quayTop + k * 2.6f, y1 = y0 + 2.6f;
-          if (y1 > ceiling) break;
-          const glm::vec3 c = vary(r, pick(r, l.palette, {0.7f, 0.2f, 0.15f}), 0.1f);
-          box(out.at((a + b) * 0.5f, "container"), {a.x, y0, a.y}, {b.x, y1, b.y}, rgba(c), rgba(c * 0.8f),
-              {0, y0 * 0.25f}, {0.2f, 0.2f});
-        }
+        const float top = std::min(quayTop + 2.6f * float(1 + r.below(4)), course.ceiling(a, b));
+        if (top < quayTop + 2.6f) continue;
+        const glm::vec3 c = vary(r, pick(r, l.palette, {0.7f, 0.2f, 0.15f}), 0.1f);
+        box(out.at((a + b) * 0.5f, "container"), {a.x, quayTop, a.y}, {b.x, top, b.y}, rgba(c), rgba(c * 0.8f),
+            {0, quayTop * 0.25f}, {0.2f, 0.2f}, area.hiddenWalls(a, b));
       }
     }
   // Warehouses further in.
