@@ -38,7 +38,8 @@ void GlTexture::upload(const Rgba8Image& image, bool repeat) {
 }
 
 float anisotropyFor(float wanted) {
-#ifdef GL_TEXTURE_MAX_ANISOTROPY_EXT
+  // Not in the browser: its renderer string hides whether a software rasteriser draws.
+#if defined(GL_TEXTURE_MAX_ANISOTROPY_EXT) && !defined(__EMSCRIPTEN__)
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   if (!renderer) return 1.0f;
   for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
