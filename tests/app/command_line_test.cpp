@@ -176,4 +176,25 @@ TEST_F(CommandLine, CheckerNamesTemplateModelParamsOutsideTheirRange) {
   EXPECT_EQ(r.err.find("fine.json"), std::string::npos) << r.err;
 }
 
+// A scenery description that does not read, and a Scenery naming one that is not there or
+// reaching outside the scenery folder, are each named with their file and place.
+TEST_F(CommandLine, CheckerNamesBadSceneryWithFileAndPlace) {
+  fs::create_directories(dir / "content" / "scenery");
+  fs::create_directories(dir / "content" / "templates" / "courses");
+  std::ofstream(dir / "content" / "scenery" / "bad.json") << R"({"layers": [{"kind": "mesas", "height": [10, 900]}]})";
+  std::ofstream(dir / "content" / "scenery" / "good.json") << R"({"layers": [{"kind": "trees"}]})";
+  std::ofstream(dir / "content" / "templates" / "courses" / "c.json")
+      << R"({"name": "C", "children": [{"name": "Ground", "components": [{"type": "Scenery", "preset": "nowhere"}]},
+           {"name": "Fine", "components": [{"type": "Scenery", "preset": "good"}]}]})";
+  std::ofstream(dir / "content" / "templates" / "courses" / "d.json")
+      << R"({"name": "D", "components": [{"type": "Scenery", "preset": "../scenery/good"}]})";
+  const Outcome r = run("--check-content --content-dir " + (dir / "content").string());
+  EXPECT_NE(r.code, 0);
+  for (const std::string& expected :
+       {std::string("scenery/bad.json: layers[0].height[1]: 900 is outside 4 to 250"),
+        std::string("unknown scenery \"nowhere\""), std::string("\"../scenery/good\" is not a plain file name")})
+    EXPECT_NE(r.err.find(expected), std::string::npos) << expected << "\n" << r.err;
+  EXPECT_EQ(r.err.find("good.json:"), std::string::npos) << r.err;
+}
+
 }  // namespace

@@ -19,7 +19,8 @@ int channelDiff(const sky::Rgba8Image& im, int x0, int y0, int x1, int y1) {
 TEST(ProceduralTextures, EveryTextureIsSmallDeterministicAndRegistered) {
   sky::TextureLibrary library;
   sky::registerProceduralTextures(library);
-  for (const std::string name : {"concrete", "asphalt", "checker", "corrugated", "metal", "grass", "water", "sky-noise"}) {
+  for (const std::string name : {"concrete", "asphalt", "checker", "corrugated", "metal", "grass", "water", "sky-noise",
+                                 "ground", "container", "facade", "facade-night", "sandstone"}) {
     SCOPED_TRACE(name);
     const sky::Rgba8Image a = sky::buildProceduralTexture(name);
     EXPECT_GE(a.width, 64);

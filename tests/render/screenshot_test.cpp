@@ -4,6 +4,7 @@
 // picture is not blank and that known elements show where the scene puts them, by colour.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -169,6 +170,31 @@ std::vector<PictureCase> cases() {
         {"yellow truck", 480, 240, 60, 20, {0xb0, 0x80, 0x10}, 50},
         {"asphalt deck", 800, 420, 40, 40, {0x40, 0x40, 0x40}, 30}},
        {}},
+      // One level of each scenery group at its start: its sky, and a landscape element where
+      // the chase camera shows it (colours sampled from the drawn pictures).
+      {"scenery_city", "", "scenes/gameplay.json", "frames 40\n",
+       {{"city sky", 640, 30, 200, 15, {0x7d, 0xa1, 0xd3}, 25, 3000},
+        {"building left of the course", 350, 300, 40, 20, {0xa2, 0xa2, 0x9b}, 25, 800}},
+       {}, 1280, 720, "--level 1"},
+      {"scenery_harbour", "", "scenes/gameplay.json", "frames 40\n",
+       {{"harbour sky", 640, 30, 200, 15, {0x83, 0xad, 0xda}, 25, 3000},
+        {"sea right of the course", 1240, 320, 25, 25, {0x22, 0x48, 0x74}, 25, 1000},
+        {"quay left of the course", 100, 420, 60, 30, {0x4a, 0x4a, 0x42}, 25, 3000}},
+       {}, 1280, 720, "--level 11"},
+      {"scenery_canyon", "", "scenes/gameplay.json", "frames 40\n",
+       {{"canyon sky", 640, 30, 200, 15, {0xaa, 0xba, 0xc9}, 25, 3000},
+        {"butte's shaded side", 80, 200, 40, 40, {0x48, 0x2e, 0x21}, 25, 1000},
+        {"sand", 200, 350, 40, 20, {0x9c, 0x73, 0x4b}, 25, 1000}},
+       {}, 1280, 720, "--level 21"},
+      {"scenery_alpine", "", "scenes/gameplay.json", "frames 40\n",
+       {{"alpine sky", 640, 30, 200, 15, {0x84, 0xa7, 0xd6}, 25, 3000},
+        {"pines left of the course", 150, 300, 50, 30, {0x35, 0x58, 0x2c}, 25, 1000},
+        {"meadow right of the course", 1240, 330, 25, 25, {0x35, 0x57, 0x2b}, 25, 1000}},
+       {}, 1280, 720, "--level 31"},
+      {"scenery_night_city", "", "scenes/gameplay.json", "frames 40\n",
+       {{"night sky", 640, 30, 200, 15, {0x1c, 0x21, 0x3e}, 25, 3000},
+        {"lit windows", 150, 300, 100, 60, {0xa0, 0x78, 0x48}, 50, 200}},
+       {}, 1280, 720, "--level 41"},
   };
 }
 
@@ -324,6 +350,52 @@ TEST_F(GhostPicture, TheGhostIsSeenAndTheCourseShowsThroughIt) {
   std::printf("ghost pixels %d, moved most of the way %d\n", seen, most);
   EXPECT_GE(seen, 400) << "the ghost is not seen in " << (artefacts / "ghost_on.png");
   EXPECT_LE(most, seen / 20) << "the ghost covers the course like a solid in " << (artefacts / "ghost_on.png");
+}
+
+// Every scenery group side by side in one picture left in the build folder for review
+// (scenery-groups.png). Each tile must be a picture, and no two groups may look alike: a group
+// whose description did not load would show the plain default sky like its neighbour.
+TEST(SceneryContactSheet, EveryLevelGroupLooksItsOwn) {
+  const fs::path artefacts = SKY_RENDER_ARTEFACT_DIR;
+  fs::create_directories(artefacts);
+  const int levels[] = {1, 11, 21, 31, 41};
+  constexpr int w = 640, h = 360;
+  sky::Rgba8Image sheet{2 * w, 3 * h, std::vector<uint8_t>(size_t(2 * w) * 3 * h * 4, 255)};
+  std::vector<std::array<double, 3>> means;
+  for (size_t k = 0; k < std::size(levels); ++k) {
+    const std::string name = "scenery-level" + std::to_string(levels[k]);
+    const fs::path shot = artefacts / (name + ".png"), script = artefacts / (name + ".script");
+    const fs::path data = artefacts / (name + "-data"), log = artefacts / (name + ".log");
+    fs::remove(shot);
+    fs::remove_all(data);
+    std::ofstream(script) << "frames 40\nscreenshot " << shot.string() << "\nquit\n";
+    std::ostringstream cmd;
+    cmd << "SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy '" << SKY_BINARY
+        << "' --size " << w << "x" << h << " --content-dir '" << SKY_TEST_CONTENT_DIR << "' --data-dir '"
+        << data.string() << "' --script '" << script.string() << "' --level " << levels[k] << " > '" << log.string()
+        << "' 2>&1";
+    ASSERT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
+    sky::Rgba8Image img;
+    ASSERT_EQ(sky::readPng(shot, img), "");
+    ASSERT_EQ(img.width, w);
+    ASSERT_EQ(img.height, h);
+    EXPECT_GT(luminanceSpread(img), 8.0f) << "level " << levels[k] << " is blank";
+    std::array<double, 3> mean{0, 0, 0};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* from = &img.rgba[(size_t(y) * w + x) * 4];
+        uint8_t* to = &sheet.rgba[((size_t(y) + (k / 2) * h) * 2 * w + x + (k % 2) * w) * 4];
+        std::copy(from, from + 4, to);
+        for (int c = 0; c < 3; ++c) mean[c] += from[c] / double(w * h);
+      }
+    means.push_back(mean);
+  }
+  ASSERT_EQ(sky::writePng(artefacts / "scenery-groups.png", sheet), "");
+  for (size_t a = 0; a < means.size(); ++a)
+    for (size_t b = a + 1; b < means.size(); ++b) {
+      const double d = std::hypot(means[a][0] - means[b][0], means[a][1] - means[b][1], means[a][2] - means[b][2]);
+      EXPECT_GT(d, 6.0) << "levels " << levels[a] << " and " << levels[b] << " look alike";
+    }
 }
 
 }  // namespace

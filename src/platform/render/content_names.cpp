@@ -11,6 +11,8 @@
 #include "platform/render/builtin_meshes.h"
 #include "platform/render/material.h"
 #include "platform/render/models/catalogue.h"
+#include "platform/render/scenery/scenery_builder.h"
+#include "platform/render/scenery/scenery_preset.h"
 
 namespace sky {
 
@@ -26,7 +28,38 @@ void installRenderNames(ContentLibrary& content) {
   content.nameKinds["material"] = [materials](const std::string& name) {
     return materials->has(name) ? std::string() : "unknown material \"" + name + "\"";
   };
+  content.nameKinds["scenery"] = [root = content.root()](const std::string& name) {
+    if (!isSceneryName(name)) return "scenery name \"" + name + "\" is not a plain file name (a-z, 0-9, '-', '_')";
+    std::error_code ec;
+    return std::filesystem::is_regular_file(root / "scenery" / (name + ".json"), ec)
+               ? std::string()
+               : "unknown scenery \"" + name + "\" (no " + (root / "scenery" / (name + ".json")).string() + ")";
+  };
   content.checkers.push_back(checkTemplateModelParams);
+  content.checkers.push_back(checkSceneryFiles);
+}
+
+// Every description under scenery/ reads, and names only materials the renderer has.
+std::vector<std::string> checkSceneryFiles(ContentLibrary& content) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> problems, files;
+  std::error_code ec;
+  const fs::path dir = content.root() / "scenery";
+  if (fs::is_directory(dir, ec))
+    for (auto& entry : fs::directory_iterator(dir, ec))
+      if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  for (const std::string& f : files) {
+    Json json;
+    std::string error;
+    SceneryPreset preset;
+    if (!content.readJson("scenery/" + f, json, error) || !readSceneryPreset(json, (dir / f).string(), preset, error))
+      problems.push_back(error);
+  }
+  MaterialLibrary materials;
+  for (const std::string& m : sceneryMaterials())
+    if (!materials.has(m)) problems.push_back("scenery material \"" + m + "\" is not defined");
+  return problems;
 }
 
 // A procedural model clamps a parameter outside its range when it builds, so a course asking

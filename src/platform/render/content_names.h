@@ -10,12 +10,16 @@ namespace sky {
 
 class ContentLibrary;
 
-/// Adds the "mesh" and "material" name validators (the built-in and procedural sets, no GL needed)
+/// Adds the "mesh", "material" and "scenery" name validators (the built-in and procedural sets, no GL needed)
 /// and the template check below.
 void installRenderNames(ContentLibrary& content);
 
 /// Every template's procedural-model params outside their ranges, one message each naming the
 /// file and the object.
 std::vector<std::string> checkTemplateModelParams(ContentLibrary& content);
+
+/// Every scenery description (content/scenery/*.json) that does not read, naming the file and
+/// the place in it.
+std::vector<std::string> checkSceneryFiles(ContentLibrary& content);
 
 }  // namespace sky

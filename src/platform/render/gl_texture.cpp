@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/render/gl_texture.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace sky {
 
 GlTexture::~GlTexture() {
@@ -29,6 +32,32 @@ void GlTexture::upload(const Rgba8Image& image, bool repeat) {
   const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+#ifdef GL_TEXTURE_MAX_ANISOTROPY_EXT
+  if (repeat && anisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
+#endif
+}
+
+float anisotropyFor(float wanted) {
+  // Not in the browser: its renderer string hides whether a software rasteriser draws.
+#if defined(GL_TEXTURE_MAX_ANISOTROPY_EXT) && !defined(__EMSCRIPTEN__)
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!renderer) return 1.0f;
+  for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+    if (std::strstr(renderer, software)) return 1.0f;
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+    if (name && (std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0 ||
+                 std::strcmp(name, "GL_ARB_texture_filter_anisotropic") == 0)) {
+      GLfloat most = 1.0f;
+      glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+      return std::clamp(wanted, 1.0f, most);
+    }
+  }
+#endif
+  (void)wanted;
+  return 1.0f;
 }
 
 void GlTexture::uploadAlpha(const unsigned char* pixels, int width, int height) {

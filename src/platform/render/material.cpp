@@ -36,6 +36,13 @@ MaterialLibrary::MaterialLibrary() {
   define("light", [](Material& m) { m.emissive = 1.0f; m.castShadows = false; });
   define("unlit", [](Material& m) { m.emissive = 1.0f; });
   define("skid", [](Material& m) { m.color = {0.05f, 0.05f, 0.05f, 0.7f}; m.specular = 0.0f; m.blend = BlendMode::Alpha; m.castShadows = false; m.receiveShadows = true; m.doubleSided = true; m.depthOffset = 2.0f; });
+  // Scenery (generated round the courses): no shadows thrown, little highlight, so the far
+  // landscape stays cheap and quiet behind the course.
+  define("scenery", [](Material& m) { m.specular = 0.03f; m.castShadows = false; });
+  define("sandstone", [](Material& m) { m.texture = "sandstone"; m.specular = 0.04f; m.castShadows = false; });
+  define("facade", [](Material& m) { m.texture = "facade"; m.uvScale = 0.25f; m.specular = 0.35f; m.shininess = 40.0f; m.castShadows = false; });
+  // Lit windows show their own colour at night; the moon still shapes the walls a little.
+  define("facade-night", [](Material& m) { m.texture = "facade-night"; m.uvScale = 0.25f; m.specular = 0.1f; m.emissive = 0.8f; m.castShadows = false; });
   // Particle materials (ParticleSystem::material).
   define("smoke", [](Material& m) { m.color = {0.85f, 0.85f, 0.85f, 1}; m.emissive = 0.3f; m.blend = BlendMode::Alpha; m.castShadows = false; });
   define("dust", [](Material& m) { m.color = {0.7f, 0.6f, 0.45f, 1}; m.emissive = 0.3f; m.blend = BlendMode::Alpha; m.castShadows = false; });

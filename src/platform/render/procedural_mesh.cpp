@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/render/procedural_mesh.h"
 
+#include "platform/render/scenery.h"
+
 namespace sky {
 
 void ProceduralMesh::clear() {
@@ -13,6 +15,9 @@ void ProceduralMesh::clear() {
   markChanged();
 }
 
-void registerRenderTypes(TypeRegistry& types) { types.add<ProceduralMesh>("ProceduralMesh"); }
+void registerRenderTypes(TypeRegistry& types) {
+  types.add<ProceduralMesh>("ProceduralMesh");
+  types.add<Scenery>("Scenery");
+}
 
 }  // namespace sky

@@ -42,7 +42,7 @@ class ProceduralMesh : public Component {
   uint64_t revision_ = 1;
 };
 
-/// Registers the render area's data components (ProceduralMesh).
+/// Registers the render area's data components (ProceduralMesh, Scenery).
 void registerRenderTypes(TypeRegistry& types);
 
 }  // namespace sky

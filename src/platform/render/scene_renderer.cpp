@@ -4,17 +4,21 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <spdlog/spdlog.h>
 
 #include "platform/core/camera.h"
+#include "platform/core/content.h"
 #include "platform/core/light.h"
 #include "platform/core/mesh_renderer.h"
 #include "platform/render/body_pose.h"
 #include "platform/render/builtin_meshes.h"
 #include "platform/render/frustum.h"
 #include "platform/render/procedural_mesh.h"
+#include "platform/render/scenery/scenery_builder.h"
 #include "platform/render/shaders.h"
 
 namespace sky {
@@ -29,6 +33,12 @@ constexpr int kStillFrames = 30;              // frames unmoved before a caster 
 constexpr int kDirtyPadTexels = 2;            // margin round a moving caster's patch of the map
 constexpr float kSkyAmbient = 0.42f;          // share of the horizon colour lighting faces that look up
 const glm::vec3 kGroundBounce{0.26f, 0.24f, 0.21f};  // light bounced up from the ground (linear RGB)
+constexpr int kMaxSkyQuads = 256;             // sun, its halo and cloud puffs
+constexpr int kFloatsPerSkyVertex = 15;       // direction xyz, corner xy + half size + softness, top rgba, bottom rgb + flatness
+constexpr float kSkyObjectReach = 0.92f;      // share of the far clip the sky objects sit at
+constexpr float kBackdropRadius = 600.0f;     // m: opaque draws this wide are drawn after the rest
+constexpr float kSceneryNear = 800.0f;        // m from its course within which a scenery's sky applies
+constexpr float kAnisotropy = 4.0f;           // texture samples along a grazing view, on GPUs that have it
 
 float maxScale(const glm::mat4& m) {
   return std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
@@ -94,6 +104,8 @@ SceneRenderer::~SceneRenderer() {
   if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
   if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
   if (particleIbo_) glDeleteBuffers(1, &particleIbo_);
+  if (skyObjectVao_) glDeleteVertexArrays(1, &skyObjectVao_);
+  if (skyObjectVbo_) glDeleteBuffers(1, &skyObjectVbo_);
   if (samplesQuery_) glDeleteQueries(1, &samplesQuery_);
 }
 
@@ -111,8 +123,11 @@ bool SceneRenderer::init(std::string& error) {
     return false;
   if (!shadow_.build("shadow", shaders::shadowVertex, shaders::shadowFragment, error) ||
       !sky_.build("sky", shaders::skyVertex, shaders::skyFragment, error) ||
-      !particle_.build("particle", shaders::particleVertex, shaders::particleFragment, error))
+      !particle_.build("particle", shaders::particleVertex, shaders::particleFragment, error) ||
+      !skyObject_.build("sky object", shaders::skyObjectVertex, shaders::skyObjectFragment, error) ||
+      !sceneryProgram_.build("scenery", shaders::sceneryVertex, shaders::sceneryFragment, error))
     return false;
+  GlTexture::useAnisotropy(anisotropyFor(kAnisotropy));
   // 2x2, so it has a mip level below the first like every other texture: a software driver
   // compiles a separate shader variant for single-level textures.
   white_.upload(Rgba8Image{2, 2, std::vector<uint8_t>(16, 255)}, true);
@@ -167,6 +182,21 @@ bool SceneRenderer::init(std::string& error) {
   glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, (void*)(7 * sizeof(float)));
   glBindVertexArray(0);
   particleVertices_.resize(kMaxParticles * 4 * kFloatsPerParticleVertex);
+  // Sky objects: quads indexed like the particles', so they borrow that index buffer.
+  glGenVertexArrays(1, &skyObjectVao_);
+  glGenBuffers(1, &skyObjectVbo_);
+  glBindVertexArray(skyObjectVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyObjectVbo_);
+  const std::vector<float> noSky(size_t(kMaxSkyQuads) * 4 * kFloatsPerSkyVertex, 0.0f);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(noSky.size() * sizeof(float)), noSky.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+  const GLsizei skyStride = kFloatsPerSkyVertex * sizeof(float);
+  const int skyWidths[] = {3, 4, 4, 4};
+  for (int a = 0, at = 0; a < 4; at += skyWidths[a], ++a) {
+    glEnableVertexAttribArray(GLuint(a));
+    glVertexAttribPointer(GLuint(a), skyWidths[a], GL_FLOAT, GL_FALSE, skyStride, (void*)(size_t(at) * sizeof(float)));
+  }
+  glBindVertexArray(0);
   opaque_.reserve(4096);
   blended_.reserve(1024);
   lights_.reserve(64);
@@ -251,6 +281,159 @@ void SceneRenderer::forgetSceneCaches(Engine& engine) {
   dynamic_.clear();
   particles_.clear();
   staticValid_ = false;
+  scenery_.reset(nullptr);
+  sceneryTried_ = nullptr;
+  sceneryPieces_.clear();
+  skyObjectQuads_ = 0;
+}
+
+bool SceneRenderer::sceneryReady(Engine& engine) {
+  if (scenery_) return true;
+  if (!sceneryPieces_.empty() || skyObjectQuads_) {  // its object went: so does its landscape
+    sceneryPieces_.clear();
+    skyObjectQuads_ = 0;
+  }
+  Scenery* found = nullptr;
+  for (auto& o : engine.scene().objects()) {
+    if (!o->activeInHierarchy()) continue;
+    if (auto* c = o->getComponent<Scenery>(); c && c->enabled()) {
+      found = c;
+      break;
+    }
+  }
+  if (!found || found == sceneryTried_ || !engine.content()) return false;
+  sceneryTried_ = found;
+  if (!isSceneryName(found->preset)) {
+    spdlog::error("scenery of \"{}\" not drawn: \"{}\" is not a scenery name", found->gameObject().path(), found->preset);
+    return false;
+  }
+  const std::string file = "scenery/" + found->preset + ".json";
+  Json json;
+  std::string error;
+  SceneryPreset preset;
+  if (!engine.content()->readJson(file, json, error) ||
+      !readSceneryPreset(json, (engine.content()->root() / file).string(), preset, error)) {
+    spdlog::error("scenery of \"{}\" not drawn: {}", found->gameObject().path(), error);
+    return false;
+  }
+  buildScenery(*found, preset);
+  return true;
+}
+
+void SceneRenderer::buildScenery(Scenery& owner, const SceneryPreset& preset) {
+  // The course is every mesh of the tree the scenery belongs to, but its own (the ground).
+  GameObject* root = &owner.gameObject();
+  while (root->parent()) root = root->parent();
+  const glm::mat4 world = owner.transform().localToWorld();
+  const glm::mat4 toLocal = glm::inverse(world);
+  CourseFootprint course;
+  for (const MeshRenderer* r : root->getComponentsInChildren<MeshRenderer>(false)) {
+    if (&r->gameObject() == &owner.gameObject()) continue;
+    const MeshData* data = meshes_.get(r->mesh, r->params);
+    if (!data || data->positions.empty()) continue;
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const glm::vec3& p : data->positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    const glm::mat4 m = toLocal * r->transform().localToWorld();
+    glm::vec3 blo(std::numeric_limits<float>::max()), bhi(-std::numeric_limits<float>::max());
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 c{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+      const glm::vec3 w = glm::vec3(m * glm::vec4(c, 1));
+      blo = glm::min(blo, w), bhi = glm::max(bhi, w);
+    }
+    course.add(blo, bhi);
+  }
+  scenery_.reset(&owner);
+  sceneryLo_ = course.min();
+  sceneryHi_ = course.max();
+  preset_ = preset;
+  sceneryModel_ = world;
+  sceneryPieces_.clear();
+  for (SceneryBatch& b : sky::buildScenery(preset, course, uint32_t(owner.seed))) {
+    SceneryPiece piece;
+    piece.gpu = std::make_unique<GpuMesh>();
+    piece.gpu->upload(b.mesh, false);
+    piece.material = &materials_.get(b.material);
+    piece.texture = texture(piece.material->texture);
+    sceneryPieces_.push_back(std::move(piece));
+  }
+  buildSkyObjects(preset, glm::mat3(world), uint32_t(owner.seed));
+}
+
+bool SceneRenderer::nearScenery(glm::vec3 eye) const {
+  const glm::vec3 local = glm::vec3(glm::inverse(sceneryModel_) * glm::vec4(eye, 1));
+  const glm::vec2 p{local.x, local.z};
+  return glm::all(glm::greaterThanEqual(p, sceneryLo_ - kSceneryNear)) &&
+         glm::all(glm::lessThanEqual(p, sceneryHi_ + kSceneryNear));
+}
+
+void SceneRenderer::buildSkyObjects(const SceneryPreset& p, const glm::mat3& frame, uint32_t seed) {
+  std::vector<float> v;
+  auto direction = [&](float azimuth, float elevation) {
+    const float a = glm::radians(azimuth), e = glm::radians(elevation);
+    return glm::normalize(frame * glm::vec3(std::sin(a) * std::cos(e), std::sin(e), std::cos(a) * std::cos(e)));
+  };
+  auto add = [&](glm::vec3 dir, float degrees, float softness, glm::vec4 top, glm::vec3 bottom, float flat) {
+    if (v.size() >= size_t(kMaxSkyQuads) * 4 * kFloatsPerSkyVertex) return;
+    const float half = std::tan(glm::radians(degrees * 0.5f));
+    static constexpr float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& k : corners)
+      for (float f : {dir.x, dir.y, dir.z, k[0], k[1], half, softness, top.r, top.g, top.b, top.a, bottom.r,
+                      bottom.g, bottom.b, flat})
+        v.push_back(f);
+  };
+  if (p.discSize > 0) {
+    const glm::vec3 sun = glm::normalize(frame * p.sunDirection());
+    add(sun, p.discSize * 6, 1.0f, glm::vec4(p.discColor, 0.25f), p.discColor, 1.0f);  // halo
+    add(sun, p.discSize, 0.12f, glm::vec4(p.discColor, 1.0f), p.discColor, 1.0f);
+  }
+  // Clouds: a flat-bottomed heap of flattened puffs each, a fixed pattern per seed.
+  uint64_t state = uint64_t(seed) * 0x9E3779B97F4A7C15ull + 7;
+  auto unit = [&] {
+    state ^= state >> 12, state ^= state << 25, state ^= state >> 27;
+    return float((state * 0x2545F4914F6CDD1Dull) >> 40) / float(1ull << 24);
+  };
+  for (int c = 0; c < p.cloudCount; ++c) {
+    const float azimuth = 360.0f * (float(c) + unit()) / float(std::max(p.cloudCount, 1));
+    const float elevation = glm::mix(p.cloudElevation.x, p.cloudElevation.y, unit() * unit());
+    // Low clouds are further away: smaller and flatter.
+    const float width = glm::mix(p.cloudSize.x, p.cloudSize.y, unit()) * (0.55f + 0.45f * std::min(elevation / 25.0f, 1.0f));
+    const float flat = 0.45f + 0.25f * std::min(elevation / 30.0f, 1.0f);
+    const int puffs = 7 + int(unit() * 5);
+    for (int k = 0; k < puffs; ++k) {
+      const float x = (unit() - 0.5f) * width * 0.8f;
+      const float centred = 1.0f - 2.0f * std::abs(x) / width;
+      const float size = width * (0.28f + 0.2f * unit()) * (0.55f + 0.45f * centred);
+      const float up = size * flat * 0.5f + width * 0.12f * centred * unit();  // puffs sit on a flat base
+      add(direction(azimuth + x / std::cos(glm::radians(elevation)), elevation + up * 0.6f), size, 0.7f,
+          glm::vec4(p.cloudColor, 0.85f), p.cloudShade, flat);
+    }
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, skyObjectVbo_);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(v.size() * sizeof(float)), v.data());
+  skyObjectQuads_ = GLsizei(v.size() / (4 * kFloatsPerSkyVertex));
+}
+
+void SceneRenderer::drawSkyObjects(const glm::mat4& view, const glm::mat4& viewProjection, glm::vec3 eye, float farClip) {
+  if (!skyObjectQuads_ || !sceneryHere_) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  skyObject_.use();
+  setMat4(skyObject_, "uViewProjection", viewProjection);
+  setVec3(skyObject_, "uCameraPosition", eye);
+  setVec3(skyObject_, "uCameraRight", glm::vec3(view[0][0], view[1][0], view[2][0]));
+  setVec3(skyObject_, "uCameraUp", glm::vec3(view[0][1], view[1][1], view[2][1]));
+  setVec3(skyObject_, "uHorizon", horizon_);
+  glUniform1f(skyObject_.uniform("uDistance"), kSkyObjectReach * farClip);
+  glBindVertexArray(skyObjectVao_);
+  glDrawElements(GL_TRIANGLES, skyObjectQuads_ * 6, GL_UNSIGNED_INT, nullptr);
+  ++stats_.drawCalls;
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::prepare(unsigned framebuffer) {
@@ -285,6 +468,7 @@ void SceneRenderer::prepare(unsigned framebuffer) {
   std::vector<GlProgram*> programs;
   for (GlProgram& p : lit_) programs.push_back(&p);
   programs.push_back(&unshadowed_);
+  programs.push_back(&sceneryProgram_);
   for (const State st : {State{false, GL_ZERO}, State{true, GL_ONE_MINUS_SRC_ALPHA}, State{true, GL_ONE}}) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (st.blend) glEnable(GL_BLEND);
@@ -295,7 +479,8 @@ void SceneRenderer::prepare(unsigned framebuffer) {
       // Additive materials glow (emissive), so they always take the program without lights;
       // blended ones take a few lights at most.
       if (st.dst == GL_ONE && program != &unshadowed_) continue;
-      if (st.blend && program != &unshadowed_ &&
+      if (st.blend && program == &sceneryProgram_) continue;  // scenery is opaque
+      if (st.blend && program != &unshadowed_ && program != &sceneryProgram_ &&
           shaders::kLightVariants[program - lit_] > shaders::kMaxBlendedLights)
         continue;
       GlProgram& p = *program;
@@ -316,6 +501,14 @@ void SceneRenderer::prepare(unsigned framebuffer) {
   setMat4(sky_, "uInverseViewProjection", identity);
   glBindVertexArray(skyVao_);
   glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
+  // Sun and clouds: blended over the sky, depth tested, not written. A quad of zeros draws nothing.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  skyObject_.use();
+  setMat4(skyObject_, "uViewProjection", identity);
+  glBindVertexArray(skyObjectVao_);
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  glDisable(GL_BLEND);
   // Particles: smoke blended, flames added, depth tested but not written. One quad of zeros
   // draws nothing but still needs its variants.
   glDepthFunc(GL_LESS);
@@ -383,9 +576,29 @@ void SceneRenderer::collect(Engine& engine, float alpha, const glm::mat4& viewPr
       }
       (res.mat->blend == BlendMode::Opaque ? opaque_ : blended_).push_back(item);
     }
+  if (sceneryHere_) {
+    const glm::vec4 white{1};
+    for (const SceneryPiece& p : sceneryPieces_) {
+      const glm::vec3 centre = glm::vec3(sceneryModel_ * glm::vec4(p.gpu->center(), 1));
+      const float radius = p.gpu->radius() * maxScale(sceneryModel_);
+      if (!frustum.intersectsSphere(centre, radius)) {
+        ++stats_.culled;
+        continue;
+      }
+      DrawItem item{p.gpu.get(), p.material, p.texture, sceneryModel_, white, glm::length(centre - eye), false,
+                    false,       0,          &p,        centre,        radius};
+      item.scenery = true;
+      opaque_.push_back(item);
+    }
+  }
   // Near to far: a software rasteriser spends its time on pixels, and the depth test then skips
   // most hidden ones before shading. State changes cost little in comparison.
-  std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+  // Planes wider than the view's reach (the ground) go last: scenery standing on them then
+  // hides most of their pixels before they are shaded.
+  std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+    const bool wideA = a.radius > kBackdropRadius, wideB = b.radius > kBackdropRadius;
+    return wideA != wideB ? wideB : a.distance < b.distance;
+  });
   std::sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 }
 
@@ -497,7 +710,7 @@ void SceneRenderer::shadowPass(const glm::mat4& lightViewProjection, float texel
   glDisable(GL_CULL_FACE);
 }
 
-void SceneRenderer::drawSky(const glm::mat4& viewProjection, glm::vec3 eye, const Camera& camera) {
+void SceneRenderer::drawSky(const glm::mat4& viewProjection, glm::vec3 eye) {
   // After the opaque surfaces, at the far plane: only uncovered pixels pass the depth test.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -506,9 +719,9 @@ void SceneRenderer::drawSky(const glm::mat4& viewProjection, glm::vec3 eye, cons
   sky_.use();
   setMat4(sky_, "uInverseViewProjection", glm::inverse(viewProjection));
   setVec3(sky_, "uCameraPosition", eye);
-  setVec3(sky_, "uHorizon", glm::vec3(camera.clearColor));
-  setVec3(sky_, "uZenith", settings.zenith);
-  setVec3(sky_, "uGround", settings.groundColor);
+  setVec3(sky_, "uHorizon", horizon_);
+  setVec3(sky_, "uZenith", sceneryHere_ ? preset_.zenith : settings.zenith);
+  setVec3(sky_, "uGround", sceneryHere_ ? preset_.below : settings.groundColor);
   setVec3(sky_, "uSunDirection", sunDirection_);
   setVec3(sky_, "uSunColor", sunColor_);
   glBindVertexArray(skyVao_);
@@ -533,7 +746,7 @@ void SceneRenderer::setFrameUniforms(GlProgram& p, const glm::mat4& viewProjecti
   setVec3(p, "uSunDirection", sunDirection_);
   setVec3(p, "uSunColor", sunColor_);
   setVec3(p, "uSkyAmbient", horizon_ * kSkyAmbient);
-  setVec3(p, "uGroundAmbient", kGroundBounce);
+  setVec3(p, "uGroundAmbient", sceneryHere_ ? preset_.bounce : kGroundBounce);
   setVec3(p, "uCameraPosition", eye);
   setVec3(p, "uFogColor", fogColor_);
   glUniform1f(p.uniform("uFogDensity"), fogDensity_);
@@ -545,6 +758,10 @@ GlProgram& SceneRenderer::programFor(const DrawItem& d, int& lightSlots) {
   // A fully emissive surface shows its base colour whatever lights it; the rest take the
   // smallest variant with every light that reaches them. Without lights and outside the shadow
   // box the program skips the shadow map too: the same picture for fewer instructions a pixel.
+  if (d.scenery) {
+    lightSlots = 0;
+    return sceneryProgram_;
+  }
   const bool emissive = d.material->emissive >= 1.0f;
   constexpr int kMostLights = shaders::kLightVariants[std::size(shaders::kLightVariants) - 1];
   const int cap = d.material->blend == BlendMode::Opaque ? kMostLights : shaders::kMaxBlendedLights;
@@ -565,6 +782,7 @@ void SceneRenderer::drawSurfaces(bool blended, const glm::mat4& viewProjection, 
   if (spotLights_)
     for (GlProgram& p : litSpots_) setFrameUniforms(p, viewProjection, eye);
   setFrameUniforms(unshadowed_, viewProjection, eye);
+  if (!blended && sceneryHere_) setFrameUniforms(sceneryProgram_, viewProjection, eye);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   GlProgram* program = nullptr;
@@ -699,6 +917,13 @@ void SceneRenderer::render(Engine& engine, float alpha, unsigned framebuffer, gl
   fogDensity_ = 1.5f / (settings.fogReach * std::max(camera->farClip, 1.0f));
 
   collectLights(engine, eye);
+  sceneryHere_ = sceneryReady(engine) && nearScenery(eye);
+  if (sceneryHere_) {
+    // The level group's sky and sun replace the camera's clear colour and the scene's sun.
+    horizon_ = fogColor_ = preset_.horizon;
+    sunDirection_ = glm::normalize(glm::mat3(sceneryModel_) * preset_.sunDirection());
+    sunColor_ = preset_.sunColor * preset_.sunIntensity;
+  }
   particles_.update({&engine.persistent(), &engine.scene()}, engine.time().deltaTime);
   collect(engine, alpha, viewProjection, eye, camera->cullingMask);
 
@@ -723,7 +948,7 @@ void SceneRenderer::render(Engine& engine, float alpha, unsigned framebuffer, gl
     shadowPass(lightViewProjection, settings.shadowMapSize / (2 * r));
     const Frustum box(lightViewProjection);
     for (auto* list : {&opaque_, &blended_})
-      for (DrawItem& d : *list) d.inShadowBox = box.intersectsSphere(d.centre, d.radius);
+      for (DrawItem& d : *list) d.inShadowBox = !d.scenery && box.intersectsSphere(d.centre, d.radius);
     const glm::mat4 toTexture = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
     shadowMatrix_ = toTexture * lightViewProjection;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -757,7 +982,8 @@ void SceneRenderer::render(Engine& engine, float alpha, unsigned framebuffer, gl
 #ifdef GL_SAMPLES_PASSED
   if (settings.countShadedSamples) glEndQuery(GL_SAMPLES_PASSED);
 #endif
-  drawSky(viewProjection, eye, *camera);
+  drawSky(viewProjection, eye);
+  drawSkyObjects(view, viewProjection, eye, std::max(camera->farClip, 1.0f));
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   drawSurfaces(true, viewProjection, eye);

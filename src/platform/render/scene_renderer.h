@@ -2,6 +2,7 @@
 #pragma once
 // Draws the 3D world of the loaded and persistent scenes from the main camera: sky gradient,
 // shadowed sun, ambient, point and spot lights, fog, opaque then blended surfaces, particles.
+// A Scenery component in the scene adds its generated landscape, sky, sun disc and clouds.
 // Caches survive frames, so a steady frame allocates nothing.
 #include <iterator>
 #include <memory>
@@ -19,6 +20,8 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/particle_simulator.h"
+#include "platform/render/scenery.h"
+#include "platform/render/scenery/scenery_preset.h"
 #include "platform/render/shaders.h"
 #include "platform/render/texture_library.h"
 
@@ -103,6 +106,12 @@ class SceneRenderer {
     glm::vec3 centre; // world bounding sphere
     float radius;
     bool inShadowBox = false;  // may take the sun's shadow (set once the box is known)
+    bool scenery = false;      // generated landscape: never shadowed, the cheapest program
+  };
+  struct SceneryPiece {  // one tile's mesh of one material
+    std::unique_ptr<GpuMesh> gpu;
+    const Material* material = nullptr;
+    const GlTexture* texture = nullptr;
   };
   struct LightItem {
     glm::vec4 position, color, spot;
@@ -117,13 +126,21 @@ class SceneRenderer {
   void collectLights(Engine& engine, glm::vec3 eye);
   void shadowPass(const glm::mat4& lightViewProjection, float texelsPerMetre);
   void drawCaster(const DrawItem& d, bool& culling);
-  void drawSky(const glm::mat4& viewProjection, glm::vec3 eye, const Camera& camera);
+  void drawSky(const glm::mat4& viewProjection, glm::vec3 eye);
   void setFrameUniforms(GlProgram& p, const glm::mat4& viewProjection, glm::vec3 eye);
   void drawSurfaces(bool blended, const glm::mat4& viewProjection, glm::vec3 eye);
   GlProgram& programFor(const DrawItem& d, int& lightSlots);
   uint8_t lightsReaching(glm::vec3 centre, float radius) const;
   void drawParticles(const glm::mat4& view, const glm::mat4& viewProjection);
   void forgetSceneCaches(Engine& engine);
+  /// Finds the scene's Scenery and builds it on first sight; false while there is none.
+  bool sceneryReady(Engine& engine);
+  /// The camera is close enough to the scenery's course for its sky and landscape to apply
+  /// (a menu can hold a course far from its garage).
+  bool nearScenery(glm::vec3 eye) const;
+  void buildScenery(Scenery& owner, const SceneryPreset& preset);
+  void buildSkyObjects(const SceneryPreset& preset, const glm::mat3& frame, uint32_t seed);
+  void drawSkyObjects(const glm::mat4& view, const glm::mat4& viewProjection, glm::vec3 eye, float farClip);
 
   MeshLibrary& meshes_;
   TextureLibrary& textures_;
@@ -131,7 +148,8 @@ class SceneRenderer {
   GlProgram lit_[std::size(shaders::kLightVariants)];  // by light count, with the shadow map
   GlProgram litSpots_[std::size(shaders::kLightVariants)];  // the same where a spot light is among them
   GlProgram unshadowed_;  // no lights, no shadow map: far draws, emissive ones
-  GlProgram shadow_, sky_, particle_;
+  GlProgram shadow_, sky_, particle_, skyObject_;
+  GlProgram sceneryProgram_;  // generated landscape: lit per vertex
   GlTexture white_;
   GpuMesh warmTriangle_;
   GLuint samplesQuery_ = 0;      // opaque-pass samples, read back a frame later
@@ -145,6 +163,15 @@ class SceneRenderer {
   GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
   GLsizei skyIndexCount_ = 0;
   GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
+  GLuint skyObjectVao_ = 0, skyObjectVbo_ = 0;  // quads share the particles' index buffer
+  GLsizei skyObjectQuads_ = 0;
+  Ref<Scenery> scenery_;                  // the scenery drawn, while it lives
+  const Scenery* sceneryTried_ = nullptr;  // one whose description failed: not read again
+  SceneryPreset preset_;
+  glm::mat4 sceneryModel_{1};
+  glm::vec2 sceneryLo_{0}, sceneryHi_{0};  // the course seen from above, in the scenery's frame (m)
+  bool sceneryHere_ = false;  // the camera is among the scenery this frame
+  std::vector<SceneryPiece> sceneryPieces_;
   std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> gpuMeshes_;
   std::unordered_map<const MeshRenderer*, Resolved> resolved_;
   std::unordered_map<const ProceduralMesh*, Dynamic> dynamic_;

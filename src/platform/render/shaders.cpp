@@ -150,6 +150,56 @@ void main() {
 }
 )";
 
+const char* const sceneryVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform float uFogDensity;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+out vec4 vColor;
+out vec3 vLight;
+out vec2 vUv;
+out float vFog;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  float fogDistance = uFogDensity * length(uCameraPosition - world.xyz);
+  vFog = 1.0 - exp(-fogDistance * fogDistance);
+  vLight = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y) + uSunColor * max(dot(n, uSunDirection), 0.0);
+  vColor = aColor;
+  vUv = aUv;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const sceneryFragment = R"(
+in vec4 vColor;
+in vec3 vLight;
+in vec2 vUv;
+in float vFog;
+out vec4 fragColor;
+uniform vec4 uTint;
+uniform sampler2D uTexture;
+uniform float uUvScale;
+uniform vec3 uFogColor;
+uniform float uEmissive;
+void main() {
+  vec4 base = vColor * uTint * texture(uTexture, vUv * uUvScale);
+  vec3 direct = base.rgb * vLight;
+  direct = direct / (1.0 + max(direct - 0.8, 0.0));
+  // Vertex alpha 0 glows (lamps inside a plain scenery mesh); scenery is opaque anyway.
+  fragColor = vec4(mix(mix(direct, base.rgb, max(uEmissive, 1.0 - vColor.a)), uFogColor, vFog), 1.0);
+}
+)";
+
 const char* const shadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
@@ -193,6 +243,43 @@ const char* const skyFragment = R"(
 in vec3 vColor;
 out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+const char* const skyObjectVertex = R"(
+layout(location = 0) in vec3 aDirection;  // from the eye, unit
+layout(location = 1) in vec4 aCorner;     // xy = corner (-1..1), z = half size (tan of half the angle), w = edge softness
+layout(location = 2) in vec4 aTop;        // colour at the top of the quad, alpha
+layout(location = 3) in vec4 aBottom;     // colour at the bottom, w = height / width (clouds are flat)
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform vec3 uHorizon;
+uniform float uDistance;  // m: inside the far clip, beyond all scenery
+out vec4 vColor;
+out vec3 vCorner;
+void main() {
+  vec3 centre = aDirection * uDistance;
+  vec3 world = uCameraPosition + centre + (uCameraRight * aCorner.x + uCameraUp * (aCorner.y * aBottom.w)) * (aCorner.z * uDistance);
+  // Low in the sky they sink into the haze, as the fog does to the ground.
+  float haze = 1.0 - smoothstep(0.0, 0.25, aDirection.y);
+  vColor = vec4(mix(mix(aBottom.rgb, aTop.rgb, 0.5 + 0.5 * aCorner.y), uHorizon, haze * 0.6), aTop.a);
+  vCorner = vec3(aCorner.xy, aCorner.w);
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const skyObjectFragment = R"(
+in vec4 vColor;
+in vec3 vCorner;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner.xy);
+  // No discard: it would stop a software rasteriser testing depth before shading, and the
+  // skyline covers much of what lies low in the sky.
+  float a = vColor.a * (1.0 - smoothstep(1.0 - vCorner.z, 1.0, r));
+  fragColor = vec4(vColor.rgb, a);
+}
 )";
 
 const char* const particleVertex = R"(

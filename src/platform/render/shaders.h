@@ -6,12 +6,20 @@ namespace sky::shaders {
 /// Lit surfaces: sun with shadow map, sky/ground ambient, point and spot lights, fog.
 extern const char* const litVertex;
 extern const char* const litFragment;
+/// Generated scenery: sun and sky light worked out per vertex (its faces are flat, lit by the
+/// sun alone), so a pixel costs a texture read and two mixes. Same vertex layout as lit.
+extern const char* const sceneryVertex;
+extern const char* const sceneryFragment;
 /// Depth only, from the sun.
 extern const char* const shadowVertex;
 extern const char* const shadowFragment;
 /// Full-screen sky gradient with a sun glow.
 extern const char* const skyVertex;
 extern const char* const skyFragment;
+/// Sun or moon disc and clouds: soft round quads facing the camera at a fixed distance along
+/// their direction, so they keep their place in the sky however far the camera travels.
+extern const char* const skyObjectVertex;
+extern const char* const skyObjectFragment;
 /// Camera-facing particle quads.
 extern const char* const particleVertex;
 extern const char* const particleFragment;

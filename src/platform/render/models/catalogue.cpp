@@ -174,7 +174,7 @@ const std::vector<Row>& rows() {
         {{"height", "m", 3, 0.5f, 10}, {"flagWidth", "m", 1.2f, 0.2f, 4}}},
        buildCheckpointFlag},
       {{"ground", "far plane facing +y, gently shaded grid", 300, false,
-        {{"size", "m (square side)", 2000, 10, 20000}, {"style", "0 land, 1 water", 0, 0, 1}}},
+        {{"size", "m (square side)", 2000, 10, 20000}, {"style", "0 land, 1 water, 2 plain: the tint alone", 0, 0, 2}}},
        buildGround},
       {{"box", "box centred on the origin (unit cube by default)", 12, true,
         {{"sizeX", "m", 1, 0.001f, 1000}, {"sizeY", "m", 1, 0.001f, 1000}, {"sizeZ", "m", 1, 0.001f, 1000}}},

@@ -176,7 +176,7 @@
 //     flagWidth (m) = 1.2, 0.2..4
 //   ground [300 tris] far plane facing +y, gently shaded grid
 //     size (m (square side)) = 2000, 10..20000
-//     style (0 land, 1 water) = 0, 0..1
+//     style (0 land, 1 water, 2 plain: the tint alone) = 0, 0..2
 //   box [12 tris, closed] box centred on the origin (unit cube by default)
 //     sizeX (m) = 1, 0.001..1000
 //     sizeY (m) = 1, 0.001..1000

@@ -253,9 +253,12 @@ MeshData buildCheckpointFlag(const Params& p) {
 MeshData buildGround(const Params& p) {
   MeshData m;
   const float size = p["size"];
-  const bool water = p.choice("style") == 1;
+  const int style = p.choice("style");
   const int cells = 10;
-  const glm::vec4 base = water ? glm::vec4(0.16f, 0.36f, 0.52f, 1) : glm::vec4(0.34f, 0.5f, 0.26f, 1);
+  // Plain leaves the colour to the tint: the scenery's sand, streets and meadows.
+  const glm::vec4 base = style == 1 ? glm::vec4(0.16f, 0.36f, 0.52f, 1)
+                         : style == 2 ? glm::vec4(1.0f)
+                                      : glm::vec4(0.34f, 0.5f, 0.26f, 1);
   const float cell = size / float(cells);
   for (int j = 0; j <= cells; ++j)
     for (int i = 0; i <= cells; ++i) {

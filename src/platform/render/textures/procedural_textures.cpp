@@ -19,12 +19,12 @@ constexpr float tau = 6.28318530718f;
 // Colour (0..1, alpha included) of the pixel at tile coordinates u, v (0..1).
 using Shader = std::function<glm::vec4(float u, float v, int x, int y)>;
 
-Rgba8Image paint(const Shader& shade) {
-  Rgba8Image image{size, size, std::vector<uint8_t>(size_t(size) * size * 4)};
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const glm::vec4 c = glm::clamp(shade(float(x) / size, float(y) / size, x, y), 0.0f, 1.0f);
-      uint8_t* px = &image.rgba[(size_t(y) * size + size_t(x)) * 4];
+Rgba8Image paint(const Shader& shade, int side = size) {
+  Rgba8Image image{side, side, std::vector<uint8_t>(size_t(side) * side * 4)};
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const glm::vec4 c = glm::clamp(shade(float(x) / side, float(y) / side, x, y), 0.0f, 1.0f);
+      uint8_t* px = &image.rgba[(size_t(y) * side + size_t(x)) * 4];
       for (int k = 0; k < 4; ++k) px[k] = static_cast<uint8_t>(std::lround(c[k] * 255.0f));
     }
   return image;
@@ -46,10 +46,15 @@ Rgba8Image asphalt() {
   return paint([](float u, float v, int x, int y) {
     const float n = tex::fractalNoise(u, v, 8, 3, 21);
     const float grit = (tex::hash01(x, y, 22) - 0.5f) * 0.06f;
-    glm::vec4 c = grey(0.2f + 0.08f * n + grit);
+    // Wear: two bands polished darker by tyres either side of the line, lighter patched
+    // repairs here and there, and paint worn thin in places.
+    const float track = std::exp(-std::pow((std::abs(u - 0.5f) - 0.22f) / 0.06f, 2.0f));
+    const float patch = std::clamp((tex::fractalNoise(u, v, 2, 2, 23) - 0.62f) * 6.0f, 0.0f, 1.0f);
+    glm::vec4 c = grey(0.2f + 0.08f * n + grit * (1 - 0.6f * track) - 0.025f * track + 0.035f * patch);
     // Dashed centre line: half the tile painted, centred so the seam falls in a gap.
     const bool line = std::abs(x - size / 2 + 0.5f) < 3 && v > 0.25f && v < 0.75f;
-    if (line) c = grey(0.86f + 0.05f * n);
+    const float worn = std::clamp((tex::fractalNoise(u, v, 8, 2, 24) - 0.6f) * 4.0f, 0.0f, 0.6f);
+    if (line) c = glm::mix(grey(0.86f + 0.05f * n), c, worn);
     return c;
   });
 }
@@ -111,6 +116,88 @@ Rgba8Image skyNoise() {
   });
 }
 
+
+// Scenery ground: a mottled soil that the ground's tint turns into streets, sand or dark tarmac.
+Rgba8Image ground() {
+  return paint([](float u, float v, int x, int y) {
+    const float n = tex::fractalNoise(u, v, 4, 4, 81);
+    const float patch = tex::fractalNoise(u, v, 2, 2, 82);
+    const float grit = (tex::hash01(x, y, 83) - 0.5f) * 0.08f;
+    return grey(0.78f + 0.14f * n - 0.08f * patch + grit);
+  });
+}
+
+// Container steel: the ribs of "corrugated", a darker seam at the tile's middle (a door gap)
+// and rust streaks running down.
+Rgba8Image container() {
+  return paint([](float u, float v, int x, int) {
+    const float rib = 0.5f + 0.5f * std::sin(u * tau * 8);
+    const float rust = tex::stretchedNoise(u, v, 16, 4, 91);
+    const float seam = x == size / 2 ? 0.25f : 0.0f;
+    // Centred on 1, so the container keeps the colour its content gives it, ribs and all.
+    const float g = 0.98f + 0.12f * (rib - 0.5f) - 0.2f * std::max(0.0f, rust - 0.6f) - seam;
+    return glm::vec4(g, g * 0.97f, g * 0.94f, 1);
+  });
+}
+
+// Facades 16 m a tile (256 px, materials repeat it every 4 uv units): 8 windows of 2 m across,
+// 4 storeys of 4 m up, the window a storey's middle 2.25 m. The top band of a storey is plain
+// wall, where roofs take their colour from.
+constexpr int kFacadeSize = 256;
+constexpr int kWindowPitch = 32, kStorey = 64;  // px
+
+bool inWindow(int x, int y) {
+  const int wx = x % kWindowPitch, wy = y % kStorey;
+  return wx >= 6 && wx < 26 && wy >= 16 && wy < 52;
+}
+
+Rgba8Image facade() {
+  return paint(
+      [](float u, float v, int x, int y) {
+        const float n = tex::fractalNoise(u, v, 8, 3, 101);
+        if (!inWindow(x, y)) {
+          const bool sill = y % kStorey == 14 || y % kStorey == 15;
+          return grey((sill ? 0.7f : 0.86f) + 0.08f * n);
+        }
+        // Glass: the sky's reflection brighter at the top of each pane, blinds drawn in some.
+        const int column = x / kWindowPitch, storey = y / kStorey;
+        const float blind = tex::hash01(column, storey, 102);
+        const float up = float(y % kStorey - 16) / 36.0f;
+        const glm::vec3 glass = glm::mix(glm::vec3(0.18f, 0.24f, 0.32f), glm::vec3(0.5f, 0.6f, 0.72f), up * 0.8f);
+        const glm::vec3 c = blind > 0.8f && up < 0.5f ? glm::vec3(0.62f, 0.6f, 0.55f) : glass;
+        const bool mullion = x % kWindowPitch == 16;
+        return glm::vec4(mullion ? glm::vec3(0.3f) : c + 0.04f * n, 1.0f);
+      },
+      kFacadeSize);
+}
+
+// The same facade after dark: dark walls, about half the windows lit, warm or cool.
+Rgba8Image facadeNight() {
+  return paint(
+      [](float u, float v, int x, int y) {
+        const float n = tex::fractalNoise(u, v, 8, 3, 111);
+        if (!inWindow(x, y)) return grey(0.1f + 0.04f * n);
+        const int column = x / kWindowPitch, storey = y / kStorey;
+        const float on = tex::hash01(column, storey, 112), warm = tex::hash01(column, storey, 113);
+        if (on > 0.5f) return glm::vec4(0.05f, 0.07f, 0.12f, 1);
+        const glm::vec3 light = warm > 0.35f ? glm::vec3(1.0f, 0.8f, 0.42f) : glm::vec3(0.75f, 0.85f, 1.0f);
+        const float dim = 0.75f + 0.25f * tex::hash01(column, storey, 114);
+        return glm::vec4(light * dim * (0.9f + 0.1f * n), 1);
+      },
+      kFacadeSize);
+}
+
+// Sandstone in layers: bands across v (three a tile) wobbling with noise, grit on top.
+Rgba8Image sandstone() {
+  return paint([](float u, float v, int x, int y) {
+    const float wobble = tex::fractalNoise(u, v, 4, 2, 121);
+    const float band = 0.5f + 0.5f * std::sin((v * 3 + wobble * 0.4f) * tau);
+    const float grit = (tex::hash01(x, y, 122) - 0.5f) * 0.06f;
+    const float g = 0.78f + 0.16f * band + grit;
+    return glm::vec4(g, g * 0.97f, g * 0.93f, 1);
+  });
+}
+
 struct Entry {
   const char* name;
   Rgba8Image (*build)();
@@ -118,7 +205,9 @@ struct Entry {
 
 const Entry entries[] = {{"concrete", concrete}, {"asphalt", asphalt},   {"checker", checker},
                          {"corrugated", corrugated}, {"metal", metal}, {"grass", grass},
-                         {"water", water},        {"sky-noise", skyNoise}};
+                         {"water", water},        {"sky-noise", skyNoise}, {"ground", ground},
+                         {"container", container}, {"facade", facade}, {"facade-night", facadeNight},
+                         {"sandstone", sandstone}};
 
 }  // namespace
 

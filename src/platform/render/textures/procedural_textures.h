@@ -4,8 +4,10 @@
 //
 // "concrete" grey slabs, "asphalt" dark with a dashed white centre line along v, "checker"
 // black and white finish checks, "corrugated" ribbed container steel (ribs along v), "metal"
-// brushed steel, "grass", "water" (alpha 0.9), "sky-noise" white clouds in the alpha channel.
-// All are 128 x 128 RGBA8 (sRGB colour), meant to repeat every 4 m (model uvs are metres / 4).
+// brushed steel, "grass", "water" (alpha 0.9), "sky-noise" white clouds in the alpha channel,
+// "ground" mottled soil, "container" ribbed steel with a door seam, "sandstone" layered rock.
+// All are 128 x 128 RGBA8 (sRGB colour), meant to repeat every 4 m (model uvs are metres / 4),
+// except "facade" and "facade-night" (256 x 256, windows and storeys, meant to repeat every 16 m).
 #include <string>
 #include <string_view>
 #include <vector>
