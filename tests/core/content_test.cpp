@@ -24,11 +24,11 @@ struct Counter : Behaviour {
   void add() { prefs().setInt("total", total += step); }
   void addLater(float seconds) { Invoke("add", seconds); }
   static void reflect(Reflect<Counter>& r) {
-    r.field("step", &Counter::step)
-        .field("target", &Counter::target)
-        .field("spare", &Counter::spare)
-        .op("add", &Counter::add)
-        .op("addLater", &Counter::addLater);
+    SKY_FIELD(r, step);
+    SKY_FIELD(r, target);
+    SKY_FIELD(r, spare);
+    r.op("add", &Counter::add);
+    r.op("addLater", &Counter::addLater);
   }
 };
 
@@ -42,14 +42,11 @@ struct Sized : Behaviour {
   Shade shade = Shade::Light;
   std::string look;             // a name of a "look"
   static void reflect(Reflect<Sized>& r) {
-    r.field("slots", &Sized::slots)
-        .range(1, 64)
-        .field("picks", &Sized::picks)
-        .range(0, 7)
-        .field("weight", &Sized::weight)
-        .field("shade", &Sized::shade)
-        .field("look", &Sized::look)
-        .names("look");
+    SKY_FIELD(r, slots).range(1, 64);
+    SKY_FIELD(r, picks).range(0, 7);
+    SKY_FIELD(r, weight);
+    SKY_FIELD(r, shade);
+    SKY_FIELD(r, look).names("look");
   }
 };
 

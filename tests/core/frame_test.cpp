@@ -39,7 +39,9 @@ struct Recorder : Behaviour {
     log("task2");
   }
   static void reflect(Reflect<Recorder>& r) {
-    r.field("id", &Recorder::id).op("ping", &Recorder::ping).op("steps", &Recorder::steps);
+    SKY_FIELD(r, id);
+    r.op("ping", &Recorder::ping);
+    r.op("steps", &Recorder::steps);
   }
 };
 

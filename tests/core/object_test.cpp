@@ -22,11 +22,11 @@ struct Holder : Behaviour {
   int destroyed = 0;
   void Awake() override { ins.reset(this); }
   static void reflect(Reflect<Holder>& r) {
-    r.field("inside", &Holder::inside)
-        .field("outside", &Holder::outside)
-        .field("point", &Holder::point)
-        .field("list", &Holder::list)
-        .field("self", &Holder::self);
+    SKY_FIELD(r, inside);
+    SKY_FIELD(r, outside);
+    SKY_FIELD(r, point);
+    SKY_FIELD(r, list);
+    SKY_FIELD(r, self);
   }
 };
 

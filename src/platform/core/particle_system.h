@@ -23,13 +23,13 @@ class ParticleSystem : public Component {
   void setEmission(bool on) { emitting = on; }
 
   static void reflect(Reflect<ParticleSystem>& r) {
-    r.field("emitting", &ParticleSystem::emitting)
-        .field("rateOverTime", &ParticleSystem::rateOverTime)
-        .field("lifetime", &ParticleSystem::lifetime)
-        .field("startSpeed", &ParticleSystem::startSpeed)
-        .field("startSize", &ParticleSystem::startSize)
-        .field("startColor", &ParticleSystem::startColor)
-        .field("material", &ParticleSystem::material);
+    SKY_FIELD(r, emitting);
+    SKY_FIELD(r, rateOverTime);
+    SKY_FIELD(r, lifetime);
+    SKY_FIELD(r, startSpeed);
+    SKY_FIELD(r, startSize);
+    SKY_FIELD(r, startColor);
+    SKY_FIELD(r, material);
   }
 };
 

@@ -191,9 +191,11 @@ bool readFields(const std::vector<FieldInfo>& fields, void* self, const Json& j,
     auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& fi) { return fi.name == key; });
     if (f == fields.end()) {
       std::string known;
-      for (auto& fi : fields) known += (known.empty() ? "" : ", ") + fi.name;
+      for (auto& fi : fields)
+        if (!fi.state) known += (known.empty() ? "" : ", ") + fi.name;
       return ctx.fail("unknown field \"" + key + "\"" + (known.empty() ? "" : " (fields: " + known + ")"));
     }
+    if (f->state) return ctx.fail("field \"" + key + "\" is live state the game sets; content cannot set it");
     ctx.push(key);
     bool ok = f->read(self, it.value(), ctx);
     ctx.pop();

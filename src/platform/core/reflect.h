@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The reflection registry: every component class declares its fields and its
-// public operations once, in a static `reflect` function:
+// public operations once, in a static `reflect` function. SKY_FIELD names a field after
+// its member, so the names content files use are the code's by construction:
 //
 //   static void reflect(sky::Reflect<GameController>& r) {
-//     r.field("po", &GameController::po);
+//     SKY_FIELD(r, po);
+//     SKY_STATE(r, total);                               // written by the game, refused in content
+//     r.field("centerOfMass", &GameController::com_);     // only where the content name differs
 //     r.op("pause", &GameController::pause);
 //     r.op("bodyCounter", &GameController::bodyCounter);  // a Task: started as a task
 //   }
@@ -12,8 +15,13 @@
 // A field the code indexes, counts or sizes with declares its bounds, and a text field that
 // names a mesh, material or clip declares the kind; the loader checks both:
 //
-//     r.field("maxMarks", &Skidmarks::maxMarks).range(1, 65536);
-//     r.field("clip", &Animator::clip).names("clip");
+//     SKY_FIELD(r, maxMarks).range(1, 65536);
+//     SKY_FIELD(r, clip).names("clip");
+//
+// Live state (speeds, revs, timers, what the game finds or spawns) is declared with SKY_STATE:
+// a template copy still remaps the references it holds, but a content file that sets it fails
+// to load, naming the field. New classes are added to the game's wiring module
+// (game/wiring.h), which the game, the tests and the benchmarks all register through.
 //
 // Content files set fields through it, buttons, animation events and delayed
 // calls reach operations through it by name, and template copies remap the
@@ -39,6 +47,11 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/task.h"
+
+/// Declares the member `member` of the class `r` reflects as a field of the same name.
+#define SKY_FIELD(r, member) (r).field(#member, &::sky::ReflectedClass<decltype(r)>::member)
+/// Declares the member `member` as live state of the same name (see Reflect::state).
+#define SKY_STATE(r, member) (r).state(#member, &::sky::ReflectedClass<decltype(r)>::member)
 
 namespace sky {
 
@@ -108,6 +121,8 @@ struct FieldInfo {
   std::function<bool(const void* self, const FieldRange& range)> within;
   /// The names a text field holds (one string, or each entry of a list); empty for other fields.
   std::function<std::vector<std::string>(const void* self)> texts;
+  /// Live state the game writes: listed (so copies remap it) but refused in content.
+  bool state = false;
 };
 
 struct OpInfo {
@@ -368,6 +383,8 @@ class Reflect {
   explicit Reflect(std::vector<FieldInfo>& fields, std::vector<OpInfo>* ops = nullptr)
       : fields_(fields), ops_(ops) {}
 
+  using Class = T;
+
   /// A field settable from content, by its code name.
   template <class V>
   Reflect& field(std::string name, V T::*member) {
@@ -387,6 +404,14 @@ class Reflect {
     if constexpr (std::is_same_v<V, std::vector<std::string>>)
       f.texts = [member](const void* self) { return static_cast<const T*>(self)->*member; };
     fields_.push_back(std::move(f));
+    return *this;
+  }
+
+  /// Live state: a member the game writes while it runs, refused when content sets it.
+  template <class V>
+  Reflect& state(std::string name, V T::*member) {
+    field(std::move(name), member);
+    fields_.back().state = true;
     return *this;
   }
 
@@ -457,7 +482,7 @@ class Reflect {
     Reflect<B> sub(baseFields, &baseOps);
     B::reflect(sub);
     for (auto& f : baseFields) {
-      FieldInfo w{f.name, nullptr, nullptr, f.range, nullptr, nullptr};
+      FieldInfo w{f.name, nullptr, nullptr, f.range, nullptr, nullptr, f.state};
       w.read = [r = f.read](void* self, const Json& j, LoadContext& ctx) {
         return r(static_cast<B*>(static_cast<T*>(self)), j, ctx);
       };
@@ -504,6 +529,10 @@ class Reflect {
   std::vector<FieldInfo>& fields_;
   std::vector<OpInfo>* ops_;
 };
+
+/// The class a Reflect<T>& declares (what SKY_FIELD takes the member of).
+template <class R>
+using ReflectedClass = typename std::remove_reference_t<R>::Class;
 
 template <class R>
 const std::vector<FieldInfo>& recordFields() {

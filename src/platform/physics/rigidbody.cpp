@@ -31,14 +31,14 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::reflect(Reflect<Rigidbody>& r) {
-  r.field("mass", &Rigidbody::mass)
-      .field("drag", &Rigidbody::drag)
-      .field("angularDrag", &Rigidbody::angularDrag)
-      .field("useGravity", &Rigidbody::useGravity)
-      .field("isKinematic", &Rigidbody::isKinematic)
-      .field("interpolate", &Rigidbody::interpolate)
-      .field("constraints", &Rigidbody::constraints)
-      .field("centerOfMass", &Rigidbody::com_);
+  SKY_FIELD(r, mass);
+  SKY_FIELD(r, drag);
+  SKY_FIELD(r, angularDrag);
+  SKY_FIELD(r, useGravity);
+  SKY_FIELD(r, isKinematic);
+  SKY_FIELD(r, interpolate);
+  SKY_FIELD(r, constraints);
+  r.field("centerOfMass", &Rigidbody::com_);
 }
 
 void Rigidbody::onEnable() {
