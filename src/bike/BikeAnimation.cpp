@@ -158,7 +158,7 @@ void BikeAnimation::IKPointsClass::reflect(sky::Reflect<IKPointsClass>& r) {
 }
 
 void BikeAnimation::reflect(sky::Reflect<BikeAnimation>& r) {
-  SKY_FIELD(r, animator);
+  SKY_STATE(r, animator);
   SKY_FIELD(r, ikActive);
   SKY_FIELD(r, RestTime);
   SKY_FIELD(r, IKPoints);
@@ -166,15 +166,15 @@ void BikeAnimation::reflect(sky::Reflect<BikeAnimation>& r) {
   SKY_FIELD(r, player);
   SKY_FIELD(r, eventPoint);
   SKY_FIELD(r, crashSound);
-  SKY_FIELD(r, bikeRigidbody);
-  SKY_FIELD(r, BikeScript);
-  SKY_FIELD(r, myPosition);
-  SKY_FIELD(r, myRotation);
-  SKY_FIELD(r, timer);
-  SKY_FIELD(r, steer);
-  SKY_FIELD(r, speed);
-  SKY_FIELD(r, groundedTime);
-  SKY_FIELD(r, grounded);
+  SKY_STATE(r, bikeRigidbody);
+  SKY_STATE(r, BikeScript);
+  SKY_STATE(r, myPosition);
+  SKY_STATE(r, myRotation);
+  SKY_STATE(r, timer);
+  SKY_STATE(r, steer);
+  SKY_STATE(r, speed);
+  SKY_STATE(r, groundedTime);
+  SKY_STATE(r, grounded);
 }
 
 }  // namespace bike

@@ -34,7 +34,7 @@ void BikeCamera::reflect(sky::Reflect<BikeCamera>& r) {
   SKY_FIELD(r, cameraSwitchView);
   SKY_FIELD(r, BikeUI);
   SKY_FIELD(r, lineOfSightMask);
-  SKY_FIELD(r, Switch).range(0, std::numeric_limits<int>::max());
+  SKY_STATE(r, Switch).range(0, std::numeric_limits<int>::max());
   SKY_FIELD(r, clearance);
   SKY_FIELD(r, deckProbe);
   SKY_FIELD(r, holdHeight);

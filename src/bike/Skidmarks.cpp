@@ -139,9 +139,9 @@ void Skidmarks::reflect(sky::Reflect<Skidmarks>& r) {
   SKY_FIELD(r, groundOffset);
   SKY_FIELD(r, minDistance);
   SKY_FIELD(r, indexShift);
-  SKY_FIELD(r, numMarks).range(0, 1 << 30);
-  SKY_FIELD(r, updated);
-  SKY_FIELD(r, skidmake);
+  SKY_STATE(r, numMarks).range(0, 1 << 30);
+  SKY_STATE(r, updated);
+  SKY_STATE(r, skidmake);
 }
 
 }  // namespace bike

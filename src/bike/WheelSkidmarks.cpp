@@ -47,7 +47,7 @@ void WheelSkidmarks::reflect(sky::Reflect<WheelSkidmarks>& r) {
   SKY_FIELD(r, skidCaller);
   SKY_FIELD(r, startSlipValue);
   SKY_FIELD(r, skidmarks);
-  SKY_FIELD(r, lastSkidmark);
+  SKY_STATE(r, lastSkidmark);
   SKY_FIELD(r, wheel_col);
 }
 

@@ -16,8 +16,8 @@ void TouchCam::reflect(sky::Reflect<TouchCam>& r) {
   SKY_FIELD(r, ySpeed);
   SKY_FIELD(r, yMinLimit);
   SKY_FIELD(r, yMaxLimit);
-  SKY_FIELD(r, x);
-  SKY_FIELD(r, y);
+  SKY_STATE(r, x);
+  SKY_STATE(r, y);
   SKY_FIELD(r, rotationSpeed);
   r.op("DefaultCameraPose", &TouchCam::DefaultCameraPose);
   r.op("StartCounting", &TouchCam::StartCounting);

@@ -54,7 +54,7 @@ void GameController::reflect(sky::Reflect<GameController>& r) {
   SKY_FIELD(r, crntTime);
   SKY_FIELD(r, lvlnotext);
   SKY_FIELD(r, sounds);
-  SKY_FIELD(r, LevelTime);
+  SKY_STATE(r, LevelTime);
   SKY_FIELD(r, target);
   SKY_FIELD(r, bestTime);
   r.op("fail", &GameController::fail);

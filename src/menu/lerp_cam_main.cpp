@@ -25,8 +25,8 @@ void lerp_cam_main::reflect(sky::Reflect<lerp_cam_main>& r) {
   SKY_FIELD(r, initialPos);
   SKY_FIELD(r, lerpCam);
   SKY_FIELD(r, t_);
-  SKY_FIELD(r, time);
-  SKY_FIELD(r, time1);
+  SKY_STATE(r, time);
+  SKY_STATE(r, time1);
   SKY_FIELD(r, btnPlay);
   SKY_FIELD(r, btnBuy);
   SKY_FIELD(r, notCoins);
@@ -39,7 +39,7 @@ void lerp_cam_main::reflect(sky::Reflect<lerp_cam_main>& r) {
   SKY_FIELD(r, btnclick);
   SKY_FIELD(r, nos);
   SKY_FIELD(r, score);
-  SKY_FIELD(r, timercam);
+  SKY_STATE(r, timercam);
   r.op("LerpNext", &lerp_cam_main::LerpNext);
   r.op("LerpPreviouse", &lerp_cam_main::LerpPreviouse);
   r.op("Conformation", &lerp_cam_main::Conformation);

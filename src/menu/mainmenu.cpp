@@ -27,11 +27,11 @@ void mainmenu::reflect(sky::Reflect<mainmenu>& r) {
   SKY_FIELD(r, main_);
   SKY_FIELD(r, effect);
   SKY_FIELD(r, lvls);
-  SKY_FIELD(r, isplay);
-  SKY_FIELD(r, isback);
-  SKY_FIELD(r, isquit);
-  SKY_FIELD(r, isStore);
-  SKY_FIELD(r, isBckLvls);
+  SKY_STATE(r, isplay);
+  SKY_STATE(r, isback);
+  SKY_STATE(r, isquit);
+  SKY_STATE(r, isStore);
+  SKY_STATE(r, isBckLvls);
   SKY_FIELD(r, selectedGunNo).range(0, std::numeric_limits<int>::max());
   SKY_FIELD(r, loading);
   SKY_FIELD(r, initial_panal);

@@ -27,6 +27,7 @@ struct Counter : Behaviour {
     SKY_FIELD(r, step);
     SKY_FIELD(r, target);
     SKY_FIELD(r, spare);
+    SKY_STATE(r, total);
     r.op("add", &Counter::add);
     r.op("addLater", &Counter::addLater);
   }
@@ -206,6 +207,10 @@ TEST_F(ContentTest, OutOfRangeAndUnusableValuesAreRefusedWithThePlace) {
       {sized(R"("weight": 1e39)"), "weight: number beyond the range of a float"},
       {sized(R"("shade": 5)"), "shade: no value 5 in this list"},
       {sized(R"("look": "shiny")"), "look: unknown look \"shiny\""},
+      {R"({"objects": [ {"name": "A", "components": [ {"type": "Counter", "total": 5} ]} ]})",
+       "components[0] Counter: field \"total\" is live state the game sets"},
+      {R"({"objects": [ {"template": "crate", "override": [ {"type": "Counter", "fields": {"total": 5}} ]} ]})",
+       "field \"total\" is live state the game sets"},
       {sized(R"("weight": 1e999)"), "unusable JSON: number overflow"},
       {R"({"objects": [ {"name": "A", "position": [0, 3.5e38, 0]} ]})", "number beyond the range of a float"},
       {R"({"objects": [ {"template": "crate", "override": [ {"type": "Counter", "fields": [1]} ]} ]})",

@@ -18,6 +18,7 @@ struct Holder : Behaviour {
   Ref<Transform> point;
   std::vector<Ref<GameObject>> list;
   Ref<Holder> self;
+  Ref<GameObject> found;  // live state: not set by content, still remapped in a copy
   static inline Ref<Holder> ins;  // a static instance, as game classes keep
   int destroyed = 0;
   void Awake() override { ins.reset(this); }
@@ -27,6 +28,7 @@ struct Holder : Behaviour {
     SKY_FIELD(r, point);
     SKY_FIELD(r, list);
     SKY_FIELD(r, self);
+    SKY_STATE(r, found);
   }
 };
 
@@ -87,6 +89,7 @@ TEST_F(ObjectTest, CopyRemapsReferencesInsideAndKeepsOutside) {
   h->point.reset(&arm->transform());
   h->list = {Ref<GameObject>(arm), Ref<GameObject>(external)};
   h->self.reset(h);
+  h->found.reset(arm);
 
   GameObject* copy = engine->instantiate(*root, glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
   auto* c = copy->getComponent<Holder>();
@@ -101,6 +104,7 @@ TEST_F(ObjectTest, CopyRemapsReferencesInsideAndKeepsOutside) {
   EXPECT_EQ(c->list[0].get(), copyArm);
   EXPECT_EQ(c->list[1].get(), external);
   EXPECT_EQ(c->self.get(), c);
+  EXPECT_EQ(c->found.get(), copyArm);
   expectNear(copy->transform().position(), {5, 0, 0});
   EXPECT_EQ(Holder::ins.get(), c);  // the copy woke
 }
