@@ -19,6 +19,7 @@
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/models/catalogue.h"
 #include "platform/render/procedural_mesh.h"
+#include "wiring/wiring.h"
 
 namespace biketest {
 
@@ -28,10 +29,7 @@ struct RideFixture : skytest::EngineFixture {
   std::unique_ptr<sky::AudioBackend> audioBackend;  ///< when set before load(), the engine plays through it
 
   RideFixture() {
-    sky::registerPhysicsTypes(types);
-    sky::registerAnimTypes(types);
-    sky::registerRenderTypes(types);
-    bike::registerBikeTypes(types);
+    wiring::registerAllTypes(types);
   }
 
   /// Loads the test ground, plus whatever `extra` adds to the scene before it starts (course pieces,

@@ -23,6 +23,7 @@
 #include "platform/core/mesh_renderer.h"
 #include "platform/math/rotation.h"
 #include "platform/physics/collider.h"
+#include "wiring/wiring.h"
 
 namespace coursetest {
 namespace {
@@ -43,7 +44,7 @@ struct CourseView : skytest::EngineFixture {
   glm::quat turn{1, 0, 0, 0};  // the level's turn from the rotation table
 
   explicit CourseView(int level) : turn(sky::euler(game::courseRotation(level))) {
-    registerGameplayTypes(types);
+    wiring::registerAllTypes(types);
     start();
     content = std::make_unique<sky::ContentLibrary>(*engine, SKY_TEST_CONTENT_DIR);
     std::string err;

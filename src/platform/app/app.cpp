@@ -384,9 +384,12 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   }
 
   TypeRegistry& types = run->types;
-  registerCoreTypes(types);
-  registerUiTypes(types);
-  if (hooks.registerTypes) hooks.registerTypes(types);
+  if (hooks.registerTypes) {
+    hooks.registerTypes(types);
+  } else {
+    registerCoreTypes(types);
+    registerUiTypes(types);
+  }
   run->engine = std::make_unique<Engine>(types, *run->prefs);
   Engine& engine = *run->engine;
   run->content = std::make_unique<ContentLibrary>(engine, opts.contentDir);

@@ -549,9 +549,12 @@ const std::vector<FieldInfo>& recordFields() {
 
 class TypeRegistry {
  public:
-  /// Registers a component class under its content name.
+  /// Registers a component class under its content name. Registering it again under the same
+  /// name keeps the first registration, so overlapping fixtures and wiring can both add a type.
   template <class T>
   TypeInfo& add(std::string name) {
+    if (const TypeInfo* known = find(std::type_index(typeid(T))); known && known->name == name)
+      return *const_cast<TypeInfo*>(known);
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->type = typeid(T);
