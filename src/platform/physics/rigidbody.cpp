@@ -15,7 +15,7 @@ using physics_detail::gl;
 /// "centerOfMass" in content: setting it makes the centre explicit.
 template <>
 struct FieldCodec<Rigidbody::CenterOfMass> {
-  static bool read(const Json& j, Rigidbody::CenterOfMass& v, LoadContext& ctx) {
+  static bool read(const ContentValue& j, Rigidbody::CenterOfMass& v, LoadContext& ctx) {
     if (!FieldCodec<glm::vec3>::read(j, v.value, ctx)) return false;
     v.explicitSet = true;
     return true;
