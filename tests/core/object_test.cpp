@@ -189,4 +189,32 @@ TEST(SceneLoad, AnObjectMovedToThePersistentSceneInAwakeStillStarts) {
   EXPECT_EQ(&k->scene(), &f.engine->persistent());
 }
 
+// Loading a scene now from Update would free the scene (and the calling behaviour) while the
+// frame still walks it: the engine refuses, loads at the frame's end instead, and asserts.
+struct LoadsNow : Behaviour {
+  static inline std::string error;
+  static inline std::string nameAfterCall;
+  void Update() override {
+    engine().loadSceneNow(5, [](Scene& s, std::string&) { return s.createObject("next"), true; }, &error);
+    nameAfterCall = gameObject().name;  // the caller's own object must still be there
+  }
+};
+
+TEST(SceneLoad, LoadNowDuringAFrameWaitsForTheFrameEnd) {
+  skytest::EngineFixture f;
+  f.types.add<LoadsNow>("LoadsNow");
+  f.start();
+  f.engine->scene().createObject("caller")->addComponent<LoadsNow>();
+  LoadsNow::error.clear();
+  LoadsNow::nameAfterCall.clear();
+  EXPECT_DEBUG_DEATH(f.frames(1), "loadSceneNow called during a frame");
+#ifdef NDEBUG
+  EXPECT_NE(LoadsNow::error.find("scene 5 loads at the end of this frame"), std::string::npos) << LoadsNow::error;
+  EXPECT_EQ(LoadsNow::nameAfterCall, "caller");
+  EXPECT_EQ(f.engine->loadedSceneIndex(), 5);
+  EXPECT_NE(f.engine->find("next"), nullptr);
+  EXPECT_EQ(f.engine->find("caller"), nullptr);
+#endif
+}
+
 }  // namespace
