@@ -88,7 +88,6 @@ void mainmenu::Start() {
   ins.reset(this);
   selectedGunNo = 0;
   Invoke("show_", 2.0f);
-  (void)prefs().getInt("Removeads");  // read as the game always has; it changes nothing here
   sky::Behaviour::time().timeScale = 1.0f;
   isBckLvls = false;
   isquit = false;

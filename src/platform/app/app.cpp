@@ -429,7 +429,7 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
         std::fprintf(stderr, "skyramp: %s\n", why.c_str());
         return 1;
       }
-      std::printf("skyramp: drawing is not built yet, running headless\n");
+      std::printf("skyramp: this build opens no window, running headless\n");
       opts.headless = true;
     }
   }
