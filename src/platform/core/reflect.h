@@ -7,10 +7,13 @@
 //   static void reflect(sky::Reflect<GameController>& r) {
 //     SKY_FIELD(r, po);
 //     SKY_STATE(r, total);                               // written by the game, refused in content
-//     r.field("centerOfMass", &GameController::com_);     // only where the content name differs
 //     r.op("pause", &GameController::pause);
 //     r.op("bodyCounter", &GameController::bodyCounter);  // a Task: started as a task
 //   }
+//
+// Only a field whose content name differs from its member spells it out, as the rigid body's
+// r.field("centerOfMass", &Rigidbody::com_). scripts/convert-fields rewrites registrations
+// that spell a member's name twice (as a string and as the member) into this form.
 //
 // A field the code indexes, counts or sizes with declares its bounds, and a text field that
 // names a mesh, material or clip declares the kind; the loader checks both:
@@ -20,8 +23,11 @@
 //
 // Live state (speeds, revs, timers, what the game finds or spawns) is declared with SKY_STATE:
 // a template copy still remaps the references it holds, but a content file that sets it fails
-// to load, naming the field. New classes are added to the game's wiring module
-// (game/wiring.h), which the game, the tests and the benchmarks all register through.
+// to load, naming the field.
+//
+// A new class goes into its folder's register function (registerBikeTypes, registerGameTypes,
+// ...); the wiring module (src/wiring/wiring.h) calls them all for the game, the tests and the
+// benchmarks, and resets every game static (a new `ins` or flag goes into wiring::resetStatics).
 //
 // Content files set fields through it, buttons, animation events and delayed
 // calls reach operations through it by name, and template copies remap the
