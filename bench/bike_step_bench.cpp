@@ -32,6 +32,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/ui_events.h"
 #include "summary.h"
+#include "wiring/wiring.h"
 
 namespace {
 
@@ -148,11 +149,7 @@ struct Course {
 
   Course() {
     btAlignedAllocSetCustom(countedAlloc, countedFree);
-    sky::registerCoreTypes(types);
-    sky::registerUiTypes(types);
-    sky::registerAnimTypes(types);
-    sky::registerPhysicsTypes(types);
-    bike::registerBikeTypes(types);
+    wiring::registerAllTypes(types);
     engine = std::make_unique<sky::Engine>(types, *prefs);
     sky::installUi(*engine);
     sky::installAnimation(*engine);

@@ -12,6 +12,7 @@
 #include "platform/anim/register_anim.h"
 #include "platform/physics/register_physics.h"
 #include "platform/render/procedural_mesh.h"
+#include "wiring/wiring.h"
 
 namespace {
 
@@ -19,10 +20,7 @@ struct MarkScene {
   skytest::EngineFixture f;
   bike::Skidmarks* marks = nullptr;
   MarkScene() {
-    sky::registerPhysicsTypes(f.types);
-    sky::registerAnimTypes(f.types);
-    sky::registerRenderTypes(f.types);
-    bike::registerBikeTypes(f.types);
+    wiring::registerAllTypes(f.types);
     f.start();
     std::string err;
     f.engine->loadSceneNow(

@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Skyramp: the game binary. Wires the game's behaviour folders into the engine shell.
-#include "ads/register_ads.h"
-#include "bike/register_bike.h"
-#include "camera/register_camera.h"
 #include "game/GameController.h"
 #include "game/autopilot_run.h"
 #include "game/best_times.h"
 #include "game/level_start.h"
 #include "game/ride_record.h"
-#include "game/register_game.h"
 #include "menu/OptionsPanel.h"
 #include "menu/house_ad_news.h"
-#include "menu/register_menu.h"
 #include "platform/ads/local_ad_config.h"
 #include "platform/ads/register_platform_ads.h"
 #include "platform/anim/register_anim.h"
@@ -25,6 +20,7 @@
 #include "platform/render/models/catalogue.h"
 #include "platform/render/procedural_mesh.h"
 #include "platform/window/window_frontend.h"
+#include "wiring/wiring.h"
 
 #include <cstdio>
 #include <spdlog/spdlog.h>
@@ -52,17 +48,7 @@ void installAudio(sky::Engine& engine, const sky::AppOptions& opts) {
 
 int main(int argc, char** argv) {
   sky::GameHooks hooks;
-  hooks.registerTypes = [](sky::TypeRegistry& types) {
-    menu::registerMenuTypes(types);
-    camera::registerCameraTypes(types);
-    sky::registerPlatformAdsTypes(types);
-    ads::registerAdsTypes(types);
-    sky::registerRenderTypes(types);
-    sky::registerPhysicsTypes(types);
-    bike::registerBikeTypes(types);
-    sky::registerAnimTypes(types);
-    game::registerGameTypes(types);
-  };
+  hooks.registerTypes = wiring::registerAllTypes;
   hooks.install = [](sky::Engine& engine, const sky::AppOptions& opts) {
     installAudio(engine, opts);
     menu::applyStoredOptions(engine);  // the player's volume, before any scene makes a sound

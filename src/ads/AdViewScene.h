@@ -23,7 +23,8 @@ class AdViewScene : public sky::Behaviour {
   void LoadBanner();
 
   static void reflect(sky::Reflect<AdViewScene>& r) {
-    r.field("placementId", &AdViewScene::placementId).op("LoadBanner", &AdViewScene::LoadBanner);
+    SKY_FIELD(r, placementId);
+    r.op("LoadBanner", &AdViewScene::LoadBanner);
   }
 
  private:

@@ -22,33 +22,33 @@ AdsManager::AdsManager(const AdsManager& other)
       rewardedVideoID(other.rewardedVideoID) {}
 
 void AdsManager::reflect(sky::Reflect<AdsManager>& r) {
-  r.field("showAdmobInsterstitial", &AdsManager::showAdmobInsterstitial)
-      .field("rewardedVideoID", &AdsManager::rewardedVideoID)
-      .op("initAdmobBanner", &AdsManager::initAdmobBanner)
-      .op("initAdmobBanner2", &AdsManager::initAdmobBanner2)
-      .op("showBanner", &AdsManager::showBanner)
-      .op("hideBanner", &AdsManager::hideBanner)
-      .op("showRectBanner", &AdsManager::showRectBanner)
-      .op("hideRectBanner", &AdsManager::hideRectBanner)
-      .op("initAdmobInterstitial", &AdsManager::initAdmobInterstitial)
-      .op("initAdmobVideoInterstitial", &AdsManager::initAdmobVideoInterstitial)
-      .op("requestInterstitial", &AdsManager::requestInterstitial)
-      .op("requestVideoInterstitial", &AdsManager::requestVideoInterstitial)
-      .op("ShowInterstitail", &AdsManager::ShowInterstitail)
-      .op("ShowVideoInterstitail", &AdsManager::ShowVideoInterstitail)
-      .op("HideAdmobInterstitial", &AdsManager::HideAdmobInterstitial)
-      .op("admobClosed", &AdsManager::admobClosed)
-      .op("RequestRewardBasedVideo", &AdsManager::RequestRewardBasedVideo)
-      .op("ShowRewardBasedVideo", &AdsManager::ShowRewardBasedVideo)
-      .op("InitOrteladd", &AdsManager::InitOrteladd)
-      .op("ShowOrtelADS", &AdsManager::ShowOrtelADS)
-      .op("showOrtel", &AdsManager::showOrtel)
-      .op("showOrtelAdmob", &AdsManager::showOrtelAdmob)
-      .op("Levelcomplete", &AdsManager::Levelcomplete)
-      .op("ShowRewardedOrtelADS", &AdsManager::ShowRewardedOrtelADS)
-      .op("InitAppLovin", &AdsManager::InitAppLovin)
-      .op("LoadApLovinRewardedVideo", &AdsManager::LoadApLovinRewardedVideo)
-      .op("onAppLovinEventReceived", &AdsManager::onAppLovinEventReceived);
+  SKY_FIELD(r, showAdmobInsterstitial);
+  SKY_FIELD(r, rewardedVideoID);
+  r.op("initAdmobBanner", &AdsManager::initAdmobBanner);
+  r.op("initAdmobBanner2", &AdsManager::initAdmobBanner2);
+  r.op("showBanner", &AdsManager::showBanner);
+  r.op("hideBanner", &AdsManager::hideBanner);
+  r.op("showRectBanner", &AdsManager::showRectBanner);
+  r.op("hideRectBanner", &AdsManager::hideRectBanner);
+  r.op("initAdmobInterstitial", &AdsManager::initAdmobInterstitial);
+  r.op("initAdmobVideoInterstitial", &AdsManager::initAdmobVideoInterstitial);
+  r.op("requestInterstitial", &AdsManager::requestInterstitial);
+  r.op("requestVideoInterstitial", &AdsManager::requestVideoInterstitial);
+  r.op("ShowInterstitail", &AdsManager::ShowInterstitail);
+  r.op("ShowVideoInterstitail", &AdsManager::ShowVideoInterstitail);
+  r.op("HideAdmobInterstitial", &AdsManager::HideAdmobInterstitial);
+  r.op("admobClosed", &AdsManager::admobClosed);
+  r.op("RequestRewardBasedVideo", &AdsManager::RequestRewardBasedVideo);
+  r.op("ShowRewardBasedVideo", &AdsManager::ShowRewardBasedVideo);
+  r.op("InitOrteladd", &AdsManager::InitOrteladd);
+  r.op("ShowOrtelADS", &AdsManager::ShowOrtelADS);
+  r.op("showOrtel", &AdsManager::showOrtel);
+  r.op("showOrtelAdmob", &AdsManager::showOrtelAdmob);
+  r.op("Levelcomplete", &AdsManager::Levelcomplete);
+  r.op("ShowRewardedOrtelADS", &AdsManager::ShowRewardedOrtelADS);
+  r.op("InitAppLovin", &AdsManager::InitAppLovin);
+  r.op("LoadApLovinRewardedVideo", &AdsManager::LoadApLovinRewardedVideo);
+  r.op("onAppLovinEventReceived", &AdsManager::onAppLovinEventReceived);
 }
 
 // ---- Lifetime ----

@@ -26,9 +26,9 @@ class InterstitialAdScene : public sky::Behaviour {
   void ShowInterstitial();
 
   static void reflect(sky::Reflect<InterstitialAdScene>& r) {
-    r.field("placementId", &InterstitialAdScene::placementId)
-        .op("LoadInterstitial", &InterstitialAdScene::LoadInterstitial)
-        .op("ShowInterstitial", &InterstitialAdScene::ShowInterstitial);
+    SKY_FIELD(r, placementId);
+    r.op("LoadInterstitial", &InterstitialAdScene::LoadInterstitial);
+    r.op("ShowInterstitial", &InterstitialAdScene::ShowInterstitial);
   }
 
  private:

@@ -24,8 +24,8 @@ class RewardedVideoAdScene : public sky::Behaviour {
   void LoadRewardedVideo();
 
   static void reflect(sky::Reflect<RewardedVideoAdScene>& r) {
-    r.field("placementId", &RewardedVideoAdScene::placementId)
-        .op("LoadRewardedVideo", &RewardedVideoAdScene::LoadRewardedVideo);
+    SKY_FIELD(r, placementId);
+    r.op("LoadRewardedVideo", &RewardedVideoAdScene::LoadRewardedVideo);
   }
 
  private:

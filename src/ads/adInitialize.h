@@ -42,26 +42,26 @@ class adInitialize : public sky::Behaviour {
   void showTestSuite();
 
   static void reflect(sky::Reflect<adInitialize>& r) {
-    r.field("BannerId", &adInitialize::BannerId)
-        .field("RectBannerId", &adInitialize::RectBannerId)
-        .field("InterstitialId", &adInitialize::InterstitialId)
-        .field("VideoInterstitialId", &adInitialize::VideoInterstitialId)
-        .field("admobRewardedVideo", &adInitialize::admobRewardedVideo)
-        .field("FbBanner", &adInitialize::FbBanner)
-        .field("FbInterstitial", &adInitialize::FbInterstitial)
-        .field("FbRewardedvideo", &adInitialize::FbRewardedvideo)
-        .field("ortelid", &adInitialize::ortelid)
-        .op("hideInterstitial", &adInitialize::hideInterstitial)
-        .op("requestAdmobRewarded", &adInitialize::requestAdmobRewarded)
-        .op("showAdmobRewarded", &adInitialize::showAdmobRewarded)
-        .op("Showadmobrewarded", &adInitialize::Showadmobrewarded)
-        .op("showAdmobBanner", &adInitialize::showAdmobBanner)
-        .op("hideAdmobBanner", &adInitialize::hideAdmobBanner)
-        .op("showAdmobInterstitial", &adInitialize::showAdmobInterstitial)
-        .op("showAdmobVideoInterstitial", &adInitialize::showAdmobVideoInterstitial)
-        .op("showOrtelAD", &adInitialize::showOrtelAD)
-        .op("showRewardedOrtelAD", &adInitialize::showRewardedOrtelAD)
-        .op("showTestSuite", &adInitialize::showTestSuite);
+    SKY_FIELD(r, BannerId);
+    SKY_FIELD(r, RectBannerId);
+    SKY_FIELD(r, InterstitialId);
+    SKY_FIELD(r, VideoInterstitialId);
+    SKY_FIELD(r, admobRewardedVideo);
+    SKY_FIELD(r, FbBanner);
+    SKY_FIELD(r, FbInterstitial);
+    SKY_FIELD(r, FbRewardedvideo);
+    SKY_FIELD(r, ortelid);
+    r.op("hideInterstitial", &adInitialize::hideInterstitial);
+    r.op("requestAdmobRewarded", &adInitialize::requestAdmobRewarded);
+    r.op("showAdmobRewarded", &adInitialize::showAdmobRewarded);
+    r.op("Showadmobrewarded", &adInitialize::Showadmobrewarded);
+    r.op("showAdmobBanner", &adInitialize::showAdmobBanner);
+    r.op("hideAdmobBanner", &adInitialize::hideAdmobBanner);
+    r.op("showAdmobInterstitial", &adInitialize::showAdmobInterstitial);
+    r.op("showAdmobVideoInterstitial", &adInitialize::showAdmobVideoInterstitial);
+    r.op("showOrtelAD", &adInitialize::showOrtelAD);
+    r.op("showRewardedOrtelAD", &adInitialize::showRewardedOrtelAD);
+    r.op("showTestSuite", &adInitialize::showTestSuite);
   }
 
  private:

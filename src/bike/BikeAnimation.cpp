@@ -151,30 +151,30 @@ void BikeAnimation::OnAnimatorIK(int) {
 }
 
 void BikeAnimation::IKPointsClass::reflect(sky::Reflect<IKPointsClass>& r) {
-  r.field("rightHand", &IKPointsClass::rightHand)
-      .field("leftHand", &IKPointsClass::leftHand)
-      .field("rightFoot", &IKPointsClass::rightFoot)
-      .field("leftFoot", &IKPointsClass::leftFoot);
+  SKY_FIELD(r, rightHand);
+  SKY_FIELD(r, leftHand);
+  SKY_FIELD(r, rightFoot);
+  SKY_FIELD(r, leftFoot);
 }
 
 void BikeAnimation::reflect(sky::Reflect<BikeAnimation>& r) {
-  r.field("animator", &BikeAnimation::animator)
-      .field("ikActive", &BikeAnimation::ikActive)
-      .field("RestTime", &BikeAnimation::RestTime)
-      .field("IKPoints", &BikeAnimation::IKPoints)
-      .field("myBike", &BikeAnimation::myBike)
-      .field("player", &BikeAnimation::player)
-      .field("eventPoint", &BikeAnimation::eventPoint)
-      .field("crashSound", &BikeAnimation::crashSound)
-      .field("bikeRigidbody", &BikeAnimation::bikeRigidbody)
-      .field("BikeScript", &BikeAnimation::BikeScript)
-      .field("myPosition", &BikeAnimation::myPosition)
-      .field("myRotation", &BikeAnimation::myRotation)
-      .field("timer", &BikeAnimation::timer)
-      .field("steer", &BikeAnimation::steer)
-      .field("speed", &BikeAnimation::speed)
-      .field("groundedTime", &BikeAnimation::groundedTime)
-      .field("grounded", &BikeAnimation::grounded);
+  SKY_STATE(r, animator);
+  SKY_FIELD(r, ikActive);
+  SKY_FIELD(r, RestTime);
+  SKY_FIELD(r, IKPoints);
+  SKY_FIELD(r, myBike);
+  SKY_FIELD(r, player);
+  SKY_FIELD(r, eventPoint);
+  SKY_FIELD(r, crashSound);
+  SKY_STATE(r, bikeRigidbody);
+  SKY_STATE(r, BikeScript);
+  SKY_STATE(r, myPosition);
+  SKY_STATE(r, myRotation);
+  SKY_STATE(r, timer);
+  SKY_STATE(r, steer);
+  SKY_STATE(r, speed);
+  SKY_STATE(r, groundedTime);
+  SKY_STATE(r, grounded);
 }
 
 }  // namespace bike

@@ -25,30 +25,29 @@ constexpr float kTeleport = 10.0f;  // m in one frame: the bike was put back, no
 }  // namespace
 
 void BikeCamera::reflect(sky::Reflect<BikeCamera>& r) {
-  r.field("target", &BikeCamera::target)
-      .field("BikerMan", &BikeCamera::BikerMan)
-      .field("smooth", &BikeCamera::smooth)
-      .field("distance", &BikeCamera::distance)
-      .field("height", &BikeCamera::height)
-      .field("Angle", &BikeCamera::Angle)
-      .field("cameraSwitchView", &BikeCamera::cameraSwitchView)
-      .field("BikeUI", &BikeCamera::BikeUI)
-      .field("lineOfSightMask", &BikeCamera::lineOfSightMask)
-      .field("Switch", &BikeCamera::Switch)
-      .range(0, std::numeric_limits<int>::max())
-      .field("clearance", &BikeCamera::clearance)
-      .field("deckProbe", &BikeCamera::deckProbe)
-      .field("holdHeight", &BikeCamera::holdHeight)
-      .field("holdRelease", &BikeCamera::holdRelease)
-      .op("PoliceLightSwitch", &BikeCamera::PoliceLightSwitch)
-      .op("CameraSwitch", &BikeCamera::CameraSwitch)
-      .op("BikeAccelForward", &BikeCamera::BikeAccelForward)
-      .op("BikeAccelBack", &BikeCamera::BikeAccelBack)
-      .op("BikeSteer", &BikeCamera::BikeSteer)
-      .op("BikeHandBrake", &BikeCamera::BikeHandBrake)
-      .op("BikeShift", &BikeCamera::BikeShift)
-      .op("RestBike", &BikeCamera::RestBike)
-      .op("ShowBikeUI", &BikeCamera::ShowBikeUI);
+  SKY_FIELD(r, target);
+  SKY_FIELD(r, BikerMan);
+  SKY_FIELD(r, smooth);
+  SKY_FIELD(r, distance);
+  SKY_FIELD(r, height);
+  SKY_FIELD(r, Angle);
+  SKY_FIELD(r, cameraSwitchView);
+  SKY_FIELD(r, BikeUI);
+  SKY_FIELD(r, lineOfSightMask);
+  SKY_STATE(r, Switch).range(0, std::numeric_limits<int>::max());
+  SKY_FIELD(r, clearance);
+  SKY_FIELD(r, deckProbe);
+  SKY_FIELD(r, holdHeight);
+  SKY_FIELD(r, holdRelease);
+  r.op("PoliceLightSwitch", &BikeCamera::PoliceLightSwitch);
+  r.op("CameraSwitch", &BikeCamera::CameraSwitch);
+  r.op("BikeAccelForward", &BikeCamera::BikeAccelForward);
+  r.op("BikeAccelBack", &BikeCamera::BikeAccelBack);
+  r.op("BikeSteer", &BikeCamera::BikeSteer);
+  r.op("BikeHandBrake", &BikeCamera::BikeHandBrake);
+  r.op("BikeShift", &BikeCamera::BikeShift);
+  r.op("RestBike", &BikeCamera::RestBike);
+  r.op("ShowBikeUI", &BikeCamera::ShowBikeUI);
 }
 
 void BikeCamera::LateUpdate() {

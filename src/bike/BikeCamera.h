@@ -27,10 +27,10 @@ class BikeCamera : public sky::Behaviour {
     sky::Ref<sky::Text> GearText;
 
     static void reflect(sky::Reflect<BikeUIClass>& r) {
-      r.field("tachometerNeedle", &BikeUIClass::tachometerNeedle)
-          .field("barShiftGUI", &BikeUIClass::barShiftGUI)
-          .field("speedText", &BikeUIClass::speedText)
-          .field("GearText", &BikeUIClass::GearText);
+      SKY_FIELD(r, tachometerNeedle);
+      SKY_FIELD(r, barShiftGUI);
+      SKY_FIELD(r, speedText);
+      SKY_FIELD(r, GearText);
     }
   };
 

@@ -547,124 +547,126 @@ void BikeControl::keepFinitePose() {
 // ---- Reflection ------------------------------------------------------------------------------
 
 void BikeControl::ConnectWheel::reflect(sky::Reflect<ConnectWheel>& r) {
-  r.field("wheelFront", &ConnectWheel::wheelFront)
-      .field("wheelBack", &ConnectWheel::wheelBack)
-      .field("AxleFront", &ConnectWheel::AxleFront)
-      .field("AxleBack", &ConnectWheel::AxleBack);
+  SKY_FIELD(r, wheelFront);
+  SKY_FIELD(r, wheelBack);
+  SKY_FIELD(r, AxleFront);
+  SKY_FIELD(r, AxleBack);
 }
 
 void BikeControl::WheelSetting::reflect(sky::Reflect<WheelSetting>& r) {
-  r.field("Radius", &WheelSetting::Radius).field("Weight", &WheelSetting::Weight).field("Distance", &WheelSetting::Distance);
+  SKY_FIELD(r, Radius);
+  SKY_FIELD(r, Weight);
+  SKY_FIELD(r, Distance);
 }
 
 void BikeControl::BikeWheels::reflect(sky::Reflect<BikeWheels>& r) {
-  r.field("wheels", &BikeWheels::wheels).field("setting", &BikeWheels::setting);
+  SKY_FIELD(r, wheels);
+  SKY_FIELD(r, setting);
 }
 
-void BikeControl::BikeLights::reflect(sky::Reflect<BikeLights>& r) { r.field("brakeLights", &BikeLights::brakeLights); }
+void BikeControl::BikeLights::reflect(sky::Reflect<BikeLights>& r) { SKY_FIELD(r, brakeLights); }
 
 void BikeControl::BikeSounds::reflect(sky::Reflect<BikeSounds>& r) {
-  r.field("IdleEngine", &BikeSounds::IdleEngine)
-      .field("LowEngine", &BikeSounds::LowEngine)
-      .field("HighEngine", &BikeSounds::HighEngine)
-      .field("lowCrash", &BikeSounds::lowCrash)
-      .field("nitro", &BikeSounds::nitro)
-      .field("switchGear", &BikeSounds::switchGear);
+  SKY_FIELD(r, IdleEngine);
+  SKY_FIELD(r, LowEngine);
+  SKY_FIELD(r, HighEngine);
+  SKY_FIELD(r, lowCrash);
+  SKY_FIELD(r, nitro);
+  SKY_FIELD(r, switchGear);
 }
 
 void BikeControl::BikeParticles::reflect(sky::Reflect<BikeParticles>& r) {
-  r.field("brakeParticlePrefab", &BikeParticles::brakeParticlePrefab)
-      .field("shiftParticle1", &BikeParticles::shiftParticle1)
-      .field("shiftParticle2", &BikeParticles::shiftParticle2);
+  SKY_FIELD(r, brakeParticlePrefab);
+  SKY_FIELD(r, shiftParticle1);
+  SKY_FIELD(r, shiftParticle2);
 }
 
 void BikeControl::HitGround::reflect(sky::Reflect<HitGround>& r) {
-  r.field("tag", &HitGround::tag)
-      .field("grounded", &HitGround::grounded)
-      .field("brakeSound", &HitGround::brakeSound)
-      .field("groundSound", &HitGround::groundSound)
-      .field("brakeColor", &HitGround::brakeColor);
+  SKY_FIELD(r, tag);
+  SKY_FIELD(r, grounded);
+  SKY_FIELD(r, brakeSound);
+  SKY_FIELD(r, groundSound);
+  SKY_FIELD(r, brakeColor);
 }
 
 void BikeControl::BikeSetting::reflect(sky::Reflect<BikeSetting>& r) {
-  r.field("showNormalGizmos", &BikeSetting::showNormalGizmos)
-      .field("hitGround", &BikeSetting::hitGround)
-      .field("bikerMan", &BikeSetting::bikerMan)
-      .field("cameraSwitchView", &BikeSetting::cameraSwitchView)
-      .field("MainBody", &BikeSetting::MainBody)
-      .field("bikeSteer", &BikeSetting::bikeSteer)
-      .field("maxWheelie", &BikeSetting::maxWheelie)
-      .field("speedWheelie", &BikeSetting::speedWheelie)
-      .field("slipBrake", &BikeSetting::slipBrake)
-      .field("springs", &BikeSetting::springs)
-      .field("dampers", &BikeSetting::dampers)
-      .field("bikePower", &BikeSetting::bikePower)
-      .field("shiftPower", &BikeSetting::shiftPower)
-      .field("brakePower", &BikeSetting::brakePower)
-      .field("shiftCentre", &BikeSetting::shiftCentre)
-      .field("maxSteerAngle", &BikeSetting::maxSteerAngle)
-      .field("maxTurn", &BikeSetting::maxTurn)
-      .field("shiftDownRPM", &BikeSetting::shiftDownRPM)
-      .field("shiftUpRPM", &BikeSetting::shiftUpRPM)
-      .field("idleRPM", &BikeSetting::idleRPM)
-      .field("stiffness", &BikeSetting::stiffness)
-      .field("automaticGear", &BikeSetting::automaticGear)
-      .field("gears", &BikeSetting::gears)
-      .field("LimitBackwardSpeed", &BikeSetting::LimitBackwardSpeed)
-      .field("LimitForwardSpeed", &BikeSetting::LimitForwardSpeed)
-      .field("tractionControl", &BikeSetting::tractionControl);
+  SKY_FIELD(r, showNormalGizmos);
+  SKY_FIELD(r, hitGround);
+  SKY_FIELD(r, bikerMan);
+  SKY_FIELD(r, cameraSwitchView);
+  SKY_FIELD(r, MainBody);
+  SKY_FIELD(r, bikeSteer);
+  SKY_FIELD(r, maxWheelie);
+  SKY_FIELD(r, speedWheelie);
+  SKY_FIELD(r, slipBrake);
+  SKY_FIELD(r, springs);
+  SKY_FIELD(r, dampers);
+  SKY_FIELD(r, bikePower);
+  SKY_FIELD(r, shiftPower);
+  SKY_FIELD(r, brakePower);
+  SKY_FIELD(r, shiftCentre);
+  SKY_FIELD(r, maxSteerAngle);
+  SKY_FIELD(r, maxTurn);
+  SKY_FIELD(r, shiftDownRPM);
+  SKY_FIELD(r, shiftUpRPM);
+  SKY_FIELD(r, idleRPM);
+  SKY_FIELD(r, stiffness);
+  SKY_FIELD(r, automaticGear);
+  SKY_FIELD(r, gears);
+  SKY_FIELD(r, LimitBackwardSpeed);
+  SKY_FIELD(r, LimitForwardSpeed);
+  SKY_FIELD(r, tractionControl);
 }
 
 void BikeControl::reflect(sky::Reflect<BikeControl>& r) {
-  r.field("controlMode", &BikeControl::controlMode)
-      .field("activeControl", &BikeControl::activeControl)
-      .field("bikeWheels", &BikeControl::bikeWheels)
-      .field("spawn_point", &BikeControl::spawn_point)
-      .field("reposition_point", &BikeControl::reposition_point)
-      .field("bikeLights", &BikeControl::bikeLights)
-      .field("bikeSounds", &BikeControl::bikeSounds)
-      .field("bikeParticles", &BikeControl::bikeParticles)
-      .field("Particle", &BikeControl::Particle)
-      .field("bikeSetting", &BikeControl::bikeSetting)
-      .field("SteerRotation", &BikeControl::SteerRotation)
-      .field("grounded", &BikeControl::grounded)
-      .field("MotorRotation", &BikeControl::MotorRotation)
-      .field("crash", &BikeControl::crash)
-      .field("steer", &BikeControl::steer)
-      .field("brake", &BikeControl::brake)
-      .field("slip", &BikeControl::slip)
-      .field("Backward", &BikeControl::Backward)
-      .field("steer2", &BikeControl::steer2)
-      .field("accel", &BikeControl::accel)
-      .field("shifmotor", &BikeControl::shifmotor)
-      .field("curTorque", &BikeControl::curTorque)
-      .field("powerShift", &BikeControl::powerShift)
-      .field("shift", &BikeControl::shift)
-      .field("flipRotate", &BikeControl::flipRotate)
-      .field("speed", &BikeControl::speed)
-      .field("efficiencyTable", &BikeControl::efficiencyTable)
-      .field("efficiencyTableStep", &BikeControl::efficiencyTableStep)
-      .field("shiftDelay", &BikeControl::shiftDelay)
-      .field("Pitch", &BikeControl::Pitch)
-      .field("PitchDelay", &BikeControl::PitchDelay)
-      .field("shiftTime", &BikeControl::shiftTime)
-      .field("currentGear", &BikeControl::currentGear)
-      .range(0, std::numeric_limits<int>::max())
-      .field("NeutralGear", &BikeControl::NeutralGear)
-      .field("motorRPM", &BikeControl::motorRPM)
-      .field("wantedRPM", &BikeControl::wantedRPM)
-      .field("w_rotate", &BikeControl::w_rotate)
-      .field("shifting", &BikeControl::shifting)
-      .field("Wheelie", &BikeControl::Wheelie)
-      .field("deltaRotation1", &BikeControl::deltaRotation1)
-      .field("deltaRotation2", &BikeControl::deltaRotation2)
-      .field("accelFwd", &BikeControl::accelFwd)
-      .field("accelBack", &BikeControl::accelBack)
-      .field("steerAmount", &BikeControl::steerAmount)
-      .op("ShiftUp", &BikeControl::ShiftUp)
-      .op("ShiftDown", &BikeControl::ShiftDown)
-      .op("resetCarPosition", &BikeControl::resetCarPosition)
-      .op("reset", &BikeControl::reset);
+  SKY_FIELD(r, controlMode);
+  SKY_FIELD(r, activeControl);
+  SKY_FIELD(r, bikeWheels);
+  SKY_FIELD(r, spawn_point);
+  SKY_FIELD(r, reposition_point);
+  SKY_FIELD(r, bikeLights);
+  SKY_FIELD(r, bikeSounds);
+  SKY_FIELD(r, bikeParticles);
+  SKY_STATE(r, Particle);
+  SKY_FIELD(r, bikeSetting);
+  SKY_STATE(r, SteerRotation);
+  SKY_STATE(r, grounded);
+  SKY_STATE(r, MotorRotation);
+  SKY_STATE(r, crash);
+  SKY_STATE(r, steer);
+  SKY_STATE(r, brake);
+  SKY_STATE(r, slip);
+  SKY_STATE(r, Backward);
+  SKY_STATE(r, steer2);
+  SKY_STATE(r, accel);
+  SKY_STATE(r, shifmotor);
+  SKY_STATE(r, curTorque);
+  SKY_STATE(r, powerShift);
+  SKY_STATE(r, shift);
+  SKY_STATE(r, flipRotate);
+  SKY_STATE(r, speed);
+  SKY_FIELD(r, efficiencyTable);
+  SKY_FIELD(r, efficiencyTableStep);
+  SKY_STATE(r, shiftDelay);
+  SKY_STATE(r, Pitch);
+  SKY_STATE(r, PitchDelay);
+  SKY_STATE(r, shiftTime);
+  SKY_STATE(r, currentGear).range(0, std::numeric_limits<int>::max());
+  SKY_STATE(r, NeutralGear);
+  SKY_STATE(r, motorRPM);
+  SKY_STATE(r, wantedRPM);
+  SKY_STATE(r, w_rotate);
+  SKY_STATE(r, shifting);
+  SKY_STATE(r, Wheelie);
+  SKY_STATE(r, deltaRotation1);
+  SKY_STATE(r, deltaRotation2);
+  SKY_STATE(r, accelFwd);
+  SKY_STATE(r, accelBack);
+  SKY_STATE(r, steerAmount);
+  r.op("ShiftUp", &BikeControl::ShiftUp);
+  r.op("ShiftDown", &BikeControl::ShiftDown);
+  r.op("resetCarPosition", &BikeControl::resetCarPosition);
+  r.op("reset", &BikeControl::reset);
 }
 
 }  // namespace bike

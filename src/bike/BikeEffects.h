@@ -41,19 +41,19 @@ class BikeEffects : public sky::Behaviour {
   void OnCollisionEnter(const sky::Collision& collision) override;
 
   static void reflect(sky::Reflect<BikeEffects>& r) {
-    r.field("dust", &BikeEffects::dust)
-        .field("sparks", &BikeEffects::sparks)
-        .field("minAirTime", &BikeEffects::minAirTime)
-        .field("minLandingSpeed", &BikeEffects::minLandingSpeed)
-        .field("dustPerSpeed", &BikeEffects::dustPerSpeed)
-        .field("maxDust", &BikeEffects::maxDust)
-        .field("minScrapeSpeed", &BikeEffects::minScrapeSpeed)
-        .field("sparksPerSpeed", &BikeEffects::sparksPerSpeed)
-        .field("maxSparks", &BikeEffects::maxSparks)
-        .field("lamps", &BikeEffects::lamps)
-        .field("tailGlow", &BikeEffects::tailGlow)
-        .field("fullIntensity", &BikeEffects::fullIntensity)
-        .field("hotCore", &BikeEffects::hotCore);
+    SKY_FIELD(r, dust);
+    SKY_FIELD(r, sparks);
+    SKY_FIELD(r, minAirTime);
+    SKY_FIELD(r, minLandingSpeed);
+    SKY_FIELD(r, dustPerSpeed);
+    SKY_FIELD(r, maxDust);
+    SKY_FIELD(r, minScrapeSpeed);
+    SKY_FIELD(r, sparksPerSpeed);
+    SKY_FIELD(r, maxSparks);
+    SKY_FIELD(r, lamps);
+    SKY_FIELD(r, tailGlow);
+    SKY_FIELD(r, fullIntensity);
+    SKY_FIELD(r, hotCore);
   }
 
  private:

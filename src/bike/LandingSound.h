@@ -25,11 +25,11 @@ class LandingSound : public sky::Behaviour {
   void FixedUpdate() override;
 
   static void reflect(sky::Reflect<LandingSound>& r) {
-    r.field("source", &LandingSound::source)
-        .field("clip", &LandingSound::clip)
-        .field("minAirTime", &LandingSound::minAirTime)
-        .field("fullVolumeSpeed", &LandingSound::fullVolumeSpeed)
-        .field("minVolume", &LandingSound::minVolume);
+    SKY_FIELD(r, source);
+    SKY_FIELD(r, clip);
+    SKY_FIELD(r, minAirTime);
+    SKY_FIELD(r, fullVolumeSpeed);
+    SKY_FIELD(r, minVolume);
   }
 
  private:

@@ -27,14 +27,10 @@ class LoopGuide : public sky::Behaviour {
   void FixedUpdate() override;
 
   static void reflect(sky::Reflect<LoopGuide>& r) {
-    r.field("aimAhead", &LoopGuide::aimAhead)
-        .range(0.5, 50)
-        .field("minSpeed", &LoopGuide::minSpeed)
-        .range(0, 100)
-        .field("offDeckTime", &LoopGuide::offDeckTime)
-        .range(0, 5)
-        .field("rideHeight", &LoopGuide::rideHeight)
-        .range(0, 5);
+    SKY_FIELD(r, aimAhead).range(0.5, 50);
+    SKY_FIELD(r, minSpeed).range(0, 100);
+    SKY_FIELD(r, offDeckTime).range(0, 5);
+    SKY_FIELD(r, rideHeight).range(0, 5);
   }
 
  private:

@@ -24,12 +24,12 @@ class PoliceLights : public sky::Behaviour {
   void Update() override;
 
   static void reflect(sky::Reflect<PoliceLights>& r) {
-    r.field("activeLight", &PoliceLights::activeLight)
-        .field("time", &PoliceLights::time)
-        .field("policeAudioSource", &PoliceLights::policeAudioSource)
-        .field("policeAudioClips", &PoliceLights::policeAudioClips)
-        .field("RedLights", &PoliceLights::RedLights)
-        .field("BlueLights", &PoliceLights::BlueLights);
+    SKY_FIELD(r, activeLight);
+    SKY_FIELD(r, time);
+    SKY_FIELD(r, policeAudioSource);
+    SKY_FIELD(r, policeAudioClips);
+    SKY_FIELD(r, RedLights);
+    SKY_FIELD(r, BlueLights);
   }
 
  private:
@@ -46,9 +46,9 @@ class BikeSwitch : public sky::Behaviour {
   void CurrentBikeActive(int current);
 
   static void reflect(sky::Reflect<BikeSwitch>& r) {
-    r.field("Bikes", &BikeSwitch::Bikes)
-        .field("MyCamera", &BikeSwitch::MyCamera)
-        .op("CurrentBikeActive", &BikeSwitch::CurrentBikeActive);
+    SKY_FIELD(r, Bikes);
+    SKY_FIELD(r, MyCamera);
+    r.op("CurrentBikeActive", &BikeSwitch::CurrentBikeActive);
   }
 };
 
@@ -59,7 +59,8 @@ class GizmoObject : public sky::Behaviour {
   float GSize = 1.0f;
 
   static void reflect(sky::Reflect<GizmoObject>& r) {
-    r.field("GColor", &GizmoObject::GColor).field("GSize", &GizmoObject::GSize);
+    SKY_FIELD(r, GColor);
+    SKY_FIELD(r, GSize);
   }
 };
 

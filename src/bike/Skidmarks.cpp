@@ -134,16 +134,14 @@ void Skidmarks::rebuildMesh() {
 }
 
 void Skidmarks::reflect(sky::Reflect<Skidmarks>& r) {
-  r.field("maxMarks", &Skidmarks::maxMarks)
-      .range(1, 65536)
-      .field("markWidth", &Skidmarks::markWidth)
-      .field("groundOffset", &Skidmarks::groundOffset)
-      .field("minDistance", &Skidmarks::minDistance)
-      .field("indexShift", &Skidmarks::indexShift)
-      .field("numMarks", &Skidmarks::numMarks)
-      .range(0, 1 << 30)
-      .field("updated", &Skidmarks::updated)
-      .field("skidmake", &Skidmarks::skidmake);
+  SKY_FIELD(r, maxMarks).range(1, 65536);
+  SKY_FIELD(r, markWidth);
+  SKY_FIELD(r, groundOffset);
+  SKY_FIELD(r, minDistance);
+  SKY_FIELD(r, indexShift);
+  SKY_STATE(r, numMarks).range(0, 1 << 30);
+  SKY_STATE(r, updated);
+  SKY_STATE(r, skidmake);
 }
 
 }  // namespace bike

@@ -25,16 +25,16 @@ class SmoothFollow : public sky::Behaviour {
   void find() {}
 
   static void reflect(sky::Reflect<SmoothFollow>& r) {
-    r.field("targets", &SmoothFollow::targets)
-        .field("isStore", &SmoothFollow::isStore)
-        .field("target", &SmoothFollow::target)
-        .field("distance", &SmoothFollow::distance)
-        .field("height", &SmoothFollow::height)
-        .field("rotationDamping", &SmoothFollow::rotationDamping)
-        .field("heightDamping", &SmoothFollow::heightDamping)
-        .field("sounds_", &SmoothFollow::sounds_)
-        .op("find_target", &SmoothFollow::find_target)
-        .op("find", &SmoothFollow::find);
+    SKY_FIELD(r, targets);
+    SKY_FIELD(r, isStore);
+    SKY_FIELD(r, target);
+    SKY_FIELD(r, distance);
+    SKY_FIELD(r, height);
+    SKY_FIELD(r, rotationDamping);
+    SKY_FIELD(r, heightDamping);
+    SKY_FIELD(r, sounds_);
+    r.op("find_target", &SmoothFollow::find_target);
+    r.op("find", &SmoothFollow::find);
   }
 };
 
@@ -47,7 +47,8 @@ class RearLookAt : public sky::Behaviour {
   void Update() override;
 
   static void reflect(sky::Reflect<RearLookAt>& r) {
-    r.field("target", &RearLookAt::target).field("position", &RearLookAt::position);
+    SKY_FIELD(r, target);
+    SKY_FIELD(r, position);
   }
 };
 

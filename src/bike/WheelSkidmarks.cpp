@@ -44,11 +44,11 @@ void WheelSkidmarks::layMark(const sky::WheelHit& hit, glm::vec3 velocity, float
 }
 
 void WheelSkidmarks::reflect(sky::Reflect<WheelSkidmarks>& r) {
-  r.field("skidCaller", &WheelSkidmarks::skidCaller)
-      .field("startSlipValue", &WheelSkidmarks::startSlipValue)
-      .field("skidmarks", &WheelSkidmarks::skidmarks)
-      .field("lastSkidmark", &WheelSkidmarks::lastSkidmark)
-      .field("wheel_col", &WheelSkidmarks::wheel_col);
+  SKY_FIELD(r, skidCaller);
+  SKY_FIELD(r, startSlipValue);
+  SKY_FIELD(r, skidmarks);
+  SKY_STATE(r, lastSkidmark);
+  SKY_FIELD(r, wheel_col);
 }
 
 }  // namespace bike

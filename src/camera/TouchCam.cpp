@@ -10,17 +10,17 @@
 namespace camera {
 
 void TouchCam::reflect(sky::Reflect<TouchCam>& r) {
-  r.field("target", &TouchCam::target)
-      .field("distance", &TouchCam::distance)
-      .field("xSpeed", &TouchCam::xSpeed)
-      .field("ySpeed", &TouchCam::ySpeed)
-      .field("yMinLimit", &TouchCam::yMinLimit)
-      .field("yMaxLimit", &TouchCam::yMaxLimit)
-      .field("x", &TouchCam::x)
-      .field("y", &TouchCam::y)
-      .field("rotationSpeed", &TouchCam::rotationSpeed)
-      .op("DefaultCameraPose", &TouchCam::DefaultCameraPose)
-      .op("StartCounting", &TouchCam::StartCounting);
+  SKY_FIELD(r, target);
+  SKY_FIELD(r, distance);
+  SKY_FIELD(r, xSpeed);
+  SKY_FIELD(r, ySpeed);
+  SKY_FIELD(r, yMinLimit);
+  SKY_FIELD(r, yMaxLimit);
+  SKY_STATE(r, x);
+  SKY_STATE(r, y);
+  SKY_FIELD(r, rotationSpeed);
+  r.op("DefaultCameraPose", &TouchCam::DefaultCameraPose);
+  r.op("StartCounting", &TouchCam::StartCounting);
 }
 
 bool TouchCam::mobile() const { return engine().platform().isMobile(); }

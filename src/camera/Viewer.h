@@ -25,12 +25,11 @@ class Viewer : public sky::Behaviour {
   void SetActiveObject(sky::GameObject* go);
 
   static void reflect(sky::Reflect<Viewer>& r) {
-    r.field("objects", &Viewer::objects)
-        .field("activeObjectIdx", &Viewer::activeObjectIdx)
-        .range(0, std::numeric_limits<int>::max())
-        .field("cameraDistance", &Viewer::cameraDistance)
-        .field("turnAnglePerSecond", &Viewer::turnAnglePerSecond)
-        .field("cameraOffset", &Viewer::cameraOffset);
+    SKY_FIELD(r, objects);
+    SKY_FIELD(r, activeObjectIdx).range(0, std::numeric_limits<int>::max());
+    SKY_FIELD(r, cameraDistance);
+    SKY_FIELD(r, turnAnglePerSecond);
+    SKY_FIELD(r, cameraOffset);
   }
 
  private:

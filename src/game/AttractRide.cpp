@@ -14,20 +14,20 @@
 namespace game {
 
 void AttractRide::reflect(sky::Reflect<AttractRide>& r) {
-  r.field("course", &AttractRide::course)
-      .field("bikes", &AttractRide::bikes)
-      .field("courseAnchor", &AttractRide::courseAnchor)
-      .field("bikeAnchor", &AttractRide::bikeAnchor)
-      .field("view", &AttractRide::view)
-      .field("panel", &AttractRide::panel)
-      .field("sun", &AttractRide::sun)
-      .field("courseYaw", &AttractRide::courseYaw)
-      .field("distance", &AttractRide::distance)
-      .field("height", &AttractRide::height)
-      .field("follow", &AttractRide::follow)
-      .field("lookAhead", &AttractRide::lookAhead)
-      .field("restartBelow", &AttractRide::restartBelow)
-      .field("stuckSeconds", &AttractRide::stuckSeconds);
+  SKY_FIELD(r, course);
+  SKY_FIELD(r, bikes);
+  SKY_FIELD(r, courseAnchor);
+  SKY_FIELD(r, bikeAnchor);
+  SKY_FIELD(r, view);
+  SKY_FIELD(r, panel);
+  SKY_FIELD(r, sun);
+  SKY_FIELD(r, courseYaw);
+  SKY_FIELD(r, distance);
+  SKY_FIELD(r, height);
+  SKY_FIELD(r, follow);
+  SKY_FIELD(r, lookAhead);
+  SKY_FIELD(r, restartBelow);
+  SKY_FIELD(r, stuckSeconds);
 }
 
 void AttractRide::Start() {

@@ -40,9 +40,9 @@ GhostPose inRootFrame(const sky::Transform& root, const sky::Transform& part) {
 }  // namespace
 
 void GhostRide::reflect(sky::Reflect<GhostRide>& r) {
-  r.field("tint", &GhostRide::tint)
-      .field("material", &GhostRide::material)
-      .field("sampleInterval", &GhostRide::sampleInterval);
+  SKY_FIELD(r, tint);
+  SKY_FIELD(r, material);
+  SKY_FIELD(r, sampleInterval);
 }
 
 void GhostRide::Start() { ins = this; }

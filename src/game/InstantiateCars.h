@@ -24,14 +24,14 @@ class InstantiateCars : public sky::Behaviour {
   void Update() override {}
 
   static void reflect(sky::Reflect<InstantiateCars>& r) {
-    r.field("mycar", &InstantiateCars::mycar)
-        .field("po", &InstantiateCars::po)
-        .field("mycar1", &InstantiateCars::mycar1)
-        .field("mycar2", &InstantiateCars::mycar2)
-        .field("mycar3", &InstantiateCars::mycar3)
-        .field("mycar4", &InstantiateCars::mycar4)
-        .field("mycar5", &InstantiateCars::mycar5)
-        .field("mycar6", &InstantiateCars::mycar6);
+    SKY_FIELD(r, mycar);
+    SKY_FIELD(r, po);
+    SKY_FIELD(r, mycar1);
+    SKY_FIELD(r, mycar2);
+    SKY_FIELD(r, mycar3);
+    SKY_FIELD(r, mycar4);
+    SKY_FIELD(r, mycar5);
+    SKY_FIELD(r, mycar6);
   }
 };
 
@@ -42,7 +42,7 @@ class LoadCars : public sky::Behaviour {
   void Start() override;
   void Update() override {}
 
-  static void reflect(sky::Reflect<LoadCars>& r) { r.field("cars", &LoadCars::cars); }
+  static void reflect(sky::Reflect<LoadCars>& r) { SKY_FIELD(r, cars); }
 };
 
 }  // namespace game

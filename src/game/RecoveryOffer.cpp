@@ -10,13 +10,13 @@
 namespace game {
 
 void RecoveryOffer::reflect(sky::Reflect<RecoveryOffer>& r) {
-  r.field("button", &RecoveryOffer::button)
-      .field("stuckSpeed", &RecoveryOffer::stuckSpeed)
-      .field("stuckSeconds", &RecoveryOffer::stuckSeconds)
-      .field("lyingSeconds", &RecoveryOffer::lyingSeconds)
-      .field("uprightY", &RecoveryOffer::uprightY)
-      .field("slowSpeed", &RecoveryOffer::slowSpeed)
-      .op("recover", &RecoveryOffer::recover);
+  SKY_FIELD(r, button);
+  SKY_FIELD(r, stuckSpeed);
+  SKY_FIELD(r, stuckSeconds);
+  SKY_FIELD(r, lyingSeconds);
+  SKY_FIELD(r, uprightY);
+  SKY_FIELD(r, slowSpeed);
+  r.op("recover", &RecoveryOffer::recover);
 }
 
 bool RecoveryOffer::offered() const {

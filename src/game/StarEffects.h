@@ -27,12 +27,12 @@ class StarSequence : public sky::Behaviour {
   void Update() override;
 
   static void reflect(sky::Reflect<StarSequence>& r) {
-    r.field("effects", &StarSequence::effects)
-        .field("delay", &StarSequence::delay)
-        .field("restartKey", &StarSequence::restartKey)
-        .field("count", &StarSequence::count)
-        .field("unscaledTime", &StarSequence::unscaledTime)
-        .op("Restart", &StarSequence::Restart);
+    SKY_FIELD(r, effects);
+    SKY_FIELD(r, delay);
+    SKY_FIELD(r, restartKey);
+    SKY_FIELD(r, count);
+    SKY_FIELD(r, unscaledTime);
+    r.op("Restart", &StarSequence::Restart);
   }
 
  protected:
@@ -75,20 +75,20 @@ class StarShowcase : public sky::Behaviour {
   void OnDestroy() override;
 
   static void reflect(sky::Reflect<StarShowcase>& r) {
-    r.field("starEffects", &StarShowcase::starEffects)
-        .field("backgroundEffects", &StarShowcase::backgroundEffects)
-        .field("spawnPoint", &StarShowcase::spawnPoint)
-        .field("stars", &StarShowcase::stars)
-        .field("medalStars", &StarShowcase::medalStars)
-        .field("medalLevels", &StarShowcase::medalLevels)
-        .field("interval", &StarShowcase::interval)
-        .field("lifetime", &StarShowcase::lifetime)
-        .field("spread", &StarShowcase::spread)
-        .field("sequence", &StarShowcase::sequence)
-        .field("sequenceCount", &StarShowcase::sequenceCount)
-        .field("unscaledTime", &StarShowcase::unscaledTime)
-        .field("gatherTag", &StarShowcase::gatherTag)
-        .field("gatherOffset", &StarShowcase::gatherOffset);
+    SKY_FIELD(r, starEffects);
+    SKY_FIELD(r, backgroundEffects);
+    SKY_FIELD(r, spawnPoint);
+    SKY_FIELD(r, stars);
+    SKY_FIELD(r, medalStars);
+    SKY_FIELD(r, medalLevels);
+    SKY_FIELD(r, interval);
+    SKY_FIELD(r, lifetime);
+    SKY_FIELD(r, spread);
+    SKY_FIELD(r, sequence);
+    SKY_FIELD(r, sequenceCount);
+    SKY_FIELD(r, unscaledTime);
+    SKY_FIELD(r, gatherTag);
+    SKY_FIELD(r, gatherOffset);
   }
 
  protected:

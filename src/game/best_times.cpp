@@ -6,6 +6,7 @@
 
 #include "platform/core/content.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/core/content_json.h"
 
 namespace game {
 

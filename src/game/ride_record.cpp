@@ -10,6 +10,7 @@
 #include "menu/mainmenu.h"
 #include "platform/core/content.h"
 #include "platform/core/engine.h"
+#include "platform/core/content_json.h"
 
 namespace game {
 

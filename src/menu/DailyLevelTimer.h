@@ -36,15 +36,15 @@ class DailyLevelTimer : public sky::Behaviour {
   void UpdateBtnStyle(bool isActive);
 
   static void reflect(sky::Reflect<DailyLevelTimer>& r) {
-    r.field("_waitTime", &DailyLevelTimer::_waitTime)
-        .field("_dailyLevelBtn", &DailyLevelTimer::_dailyLevelBtn)
-        .field("_dailyLevelBtnImg", &DailyLevelTimer::_dailyLevelBtnImg)
-        .field("_activeBtnTxt", &DailyLevelTimer::_activeBtnTxt)
-        .field("_inactiveBtnTxt", &DailyLevelTimer::_inactiveBtnTxt)
-        .field("_activeBtnSprite", &DailyLevelTimer::_activeBtnSprite)
-        .field("_inactiveBtnSprite", &DailyLevelTimer::_inactiveBtnSprite)
-        .field("_dailyLevelBtnString", &DailyLevelTimer::_dailyLevelBtnString)
-        .op("DailyLevelBtnClick", &DailyLevelTimer::DailyLevelBtnClick);
+    SKY_FIELD(r, _waitTime);
+    SKY_FIELD(r, _dailyLevelBtn);
+    SKY_FIELD(r, _dailyLevelBtnImg);
+    SKY_FIELD(r, _activeBtnTxt);
+    SKY_FIELD(r, _inactiveBtnTxt);
+    SKY_FIELD(r, _activeBtnSprite);
+    SKY_FIELD(r, _inactiveBtnSprite);
+    SKY_FIELD(r, _dailyLevelBtnString);
+    r.op("DailyLevelBtnClick", &DailyLevelTimer::DailyLevelBtnClick);
   }
 
  private:

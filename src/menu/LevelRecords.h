@@ -29,7 +29,9 @@ class LevelRecords : public sky::Behaviour {
   static std::string tileTime(long ms);
 
   static void reflect(sky::Reflect<LevelRecords>& r) {
-    r.field("times", &LevelRecords::times).field("medals", &LevelRecords::medals).op("refresh", &LevelRecords::refresh);
+    SKY_FIELD(r, times);
+    SKY_FIELD(r, medals);
+    r.op("refresh", &LevelRecords::refresh);
   }
 };
 

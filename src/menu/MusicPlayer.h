@@ -26,12 +26,12 @@ class MusicPlayer : public sky::Behaviour {
   void Update() override;
 
   static void reflect(sky::Reflect<MusicPlayer>& r) {
-    r.field("music", &MusicPlayer::music)
-        .field("tracks", &MusicPlayer::tracks)
-        .field("volume", &MusicPlayer::volume)
-        .field("duckedVolume", &MusicPlayer::duckedVolume)
-        .field("fadeSeconds", &MusicPlayer::fadeSeconds)
-        .field("duckWhile", &MusicPlayer::duckWhile);
+    SKY_FIELD(r, music);
+    SKY_FIELD(r, tracks);
+    SKY_FIELD(r, volume);
+    SKY_FIELD(r, duckedVolume);
+    SKY_FIELD(r, fadeSeconds);
+    SKY_FIELD(r, duckWhile);
   }
 };
 

@@ -62,37 +62,37 @@ class OptionsPanel : public sky::Behaviour {
   int waitingFor() const { return waiting_; }
 
   static void reflect(sky::Reflect<OptionsPanel>& r) {
-    r.field("panel", &OptionsPanel::panel)
-        .field("windowText", &OptionsPanel::windowText)
-        .field("scaleText", &OptionsPanel::scaleText)
-        .field("volumeText", &OptionsPanel::volumeText)
-        .field("effectsText", &OptionsPanel::effectsText)
-        .field("engineText", &OptionsPanel::engineText)
-        .field("musicText", &OptionsPanel::musicText)
-        .field("frameTimeText", &OptionsPanel::frameTimeText)
-        .field("ghostText", &OptionsPanel::ghostText)
-        .field("keyTexts", &OptionsPanel::keyTexts)
-        .field("keyMessage", &OptionsPanel::keyMessage)
-        .field("displayPage", &OptionsPanel::displayPage)
-        .field("soundPage", &OptionsPanel::soundPage)
-        .field("keysPage", &OptionsPanel::keysPage)
-        .field("tabs", &OptionsPanel::tabs)
-        .field("tabColor", &OptionsPanel::tabColor)
-        .field("shownTabColor", &OptionsPanel::shownTabColor)
-        .field("volumeStep", &OptionsPanel::volumeStep)
-        .op("open", &OptionsPanel::open)
-        .op("close", &OptionsPanel::close)
-        .op("showPage", &OptionsPanel::showPage)
-        .op("toggleWindow", &OptionsPanel::toggleWindow)
-        .op("nextScale", &OptionsPanel::nextScale)
-        .op("volumeUp", &OptionsPanel::volumeUp)
-        .op("volumeDown", &OptionsPanel::volumeDown)
-        .op("soundUp", &OptionsPanel::soundUp)
-        .op("soundDown", &OptionsPanel::soundDown)
-        .op("toggleFrameTime", &OptionsPanel::toggleFrameTime)
-        .op("toggleGhost", &OptionsPanel::toggleGhost)
-        .op("rebind", &OptionsPanel::rebind)
-        .op("resetKeys", &OptionsPanel::resetKeys);
+    SKY_FIELD(r, panel);
+    SKY_FIELD(r, windowText);
+    SKY_FIELD(r, scaleText);
+    SKY_FIELD(r, volumeText);
+    SKY_FIELD(r, effectsText);
+    SKY_FIELD(r, engineText);
+    SKY_FIELD(r, musicText);
+    SKY_FIELD(r, frameTimeText);
+    SKY_FIELD(r, ghostText);
+    SKY_FIELD(r, keyTexts);
+    SKY_FIELD(r, keyMessage);
+    SKY_FIELD(r, displayPage);
+    SKY_FIELD(r, soundPage);
+    SKY_FIELD(r, keysPage);
+    SKY_FIELD(r, tabs);
+    SKY_FIELD(r, tabColor);
+    SKY_FIELD(r, shownTabColor);
+    SKY_FIELD(r, volumeStep);
+    r.op("open", &OptionsPanel::open);
+    r.op("close", &OptionsPanel::close);
+    r.op("showPage", &OptionsPanel::showPage);
+    r.op("toggleWindow", &OptionsPanel::toggleWindow);
+    r.op("nextScale", &OptionsPanel::nextScale);
+    r.op("volumeUp", &OptionsPanel::volumeUp);
+    r.op("volumeDown", &OptionsPanel::volumeDown);
+    r.op("soundUp", &OptionsPanel::soundUp);
+    r.op("soundDown", &OptionsPanel::soundDown);
+    r.op("toggleFrameTime", &OptionsPanel::toggleFrameTime);
+    r.op("toggleGhost", &OptionsPanel::toggleGhost);
+    r.op("rebind", &OptionsPanel::rebind);
+    r.op("resetKeys", &OptionsPanel::resetKeys);
   }
 
  private:

@@ -52,15 +52,15 @@ class ScoreScreens : public sky::Behaviour {
   void close();
 
   static void reflect(sky::Reflect<ScoreScreens>& r) {
-    r.field("leaderboardPanel", &ScoreScreens::leaderboardPanel)
-        .field("achievementsPanel", &ScoreScreens::achievementsPanel)
-        .field("leaderboardRows", &ScoreScreens::leaderboardRows)
-        .field("achievementRows", &ScoreScreens::achievementRows)
-        .field("earnedColor", &ScoreScreens::earnedColor)
-        .field("lockedColor", &ScoreScreens::lockedColor)
-        .op("showLeaderboard", &ScoreScreens::showLeaderboard)
-        .op("showAchievements", &ScoreScreens::showAchievements)
-        .op("close", &ScoreScreens::close);
+    SKY_FIELD(r, leaderboardPanel);
+    SKY_FIELD(r, achievementsPanel);
+    SKY_FIELD(r, leaderboardRows);
+    SKY_FIELD(r, achievementRows);
+    SKY_FIELD(r, earnedColor);
+    SKY_FIELD(r, lockedColor);
+    r.op("showLeaderboard", &ScoreScreens::showLeaderboard);
+    r.op("showAchievements", &ScoreScreens::showAchievements);
+    r.op("close", &ScoreScreens::close);
   }
 
  private:

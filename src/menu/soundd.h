@@ -21,13 +21,13 @@ class soundd : public sky::Behaviour {
   void audiolistenerON();
 
   static void reflect(sky::Reflect<soundd>& r) {
-    r.field("soundON", &soundd::soundON)
-        .field("soundOFF", &soundd::soundOFF)
-        .field("audio1", &soundd::audio1)
-        .field("audio2", &soundd::audio2)
-        .field("on_off", &soundd::on_off)
-        .op("audiolistenerMUTe", &soundd::audiolistenerMUTe)
-        .op("audiolistenerON", &soundd::audiolistenerON);
+    SKY_FIELD(r, soundON);
+    SKY_FIELD(r, soundOFF);
+    SKY_FIELD(r, audio1);
+    SKY_FIELD(r, audio2);
+    SKY_FIELD(r, on_off);
+    r.op("audiolistenerMUTe", &soundd::audiolistenerMUTe);
+    r.op("audiolistenerON", &soundd::audiolistenerON);
   }
 };
 

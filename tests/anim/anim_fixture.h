@@ -8,6 +8,7 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/clip_library.h"
 #include "platform/anim/register_anim.h"
+#include "platform/core/content_json.h"
 
 namespace animtest {
 

@@ -6,6 +6,7 @@
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/clip_library.h"
 #include "platform/core/content.h"
+#include "platform/core/content_json.h"
 
 namespace {
 

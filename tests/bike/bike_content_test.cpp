@@ -12,6 +12,7 @@
 #include "platform/core/mesh_renderer.h"
 #include "platform/physics/collider.h"
 #include "ride_fixture.h"
+#include "platform/core/content_json.h"
 
 namespace biketest {
 namespace {
@@ -116,9 +117,9 @@ TEST_F(BikeContent, IndexAndSizeFieldsRefuseValuesOutsideTheirRange) {
     auto component = type->create();
     Quiet ctx;
     ctx.registry = &types;
-    EXPECT_FALSE(f->read(type->self(component.get()), r.bad, ctx));
+    EXPECT_FALSE(f->read(type->self(component.get()), sky::valueOf(r.bad), ctx));
     EXPECT_NE(ctx.error.find("must be between"), std::string::npos) << ctx.error;
-    EXPECT_TRUE(f->read(type->self(component.get()), r.good, ctx)) << ctx.error;
+    EXPECT_TRUE(f->read(type->self(component.get()), sky::valueOf(r.good), ctx)) << ctx.error;
   }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/models/catalogue.h"
 #include "platform/render/procedural_mesh.h"
+#include "wiring/wiring.h"
 
 namespace biketest {
 
@@ -33,10 +34,7 @@ struct RideFixture : skytest::EngineFixture {
   std::string bikeTemplate;  ///< when set before load(), the bike ridden ("bikes/bike3"); else the ground's own
 
   RideFixture() {
-    sky::registerPhysicsTypes(types);
-    sky::registerAnimTypes(types);
-    sky::registerRenderTypes(types);
-    bike::registerBikeTypes(types);
+    wiring::registerAllTypes(types);
   }
 
   /// Loads the test ground, plus whatever `extra` adds to the scene before it starts (course pieces,

@@ -13,6 +13,7 @@
 #include "platform/anim/register_anim.h"
 #include "platform/core/content.h"
 #include "platform/physics/register_physics.h"
+#include "wiring/wiring.h"
 
 using namespace sky;
 using camera::TouchCam;
@@ -30,7 +31,7 @@ struct Showroom : ::testing::Test, skytest::EngineFixture {
   Viewer* viewer = nullptr;
 
   void SetUp() override {
-    coursetest::registerGameplayTypes(types);
+    wiring::registerAllTypes(types);
     engine = std::make_unique<Engine>(types, *prefs);
     content = std::make_unique<ContentLibrary>(*engine, SKY_TEST_CONTENT_DIR);
     engine->setContent(content.get());

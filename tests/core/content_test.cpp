@@ -24,11 +24,12 @@ struct Counter : Behaviour {
   void add() { prefs().setInt("total", total += step); }
   void addLater(float seconds) { Invoke("add", seconds); }
   static void reflect(Reflect<Counter>& r) {
-    r.field("step", &Counter::step)
-        .field("target", &Counter::target)
-        .field("spare", &Counter::spare)
-        .op("add", &Counter::add)
-        .op("addLater", &Counter::addLater);
+    SKY_FIELD(r, step);
+    SKY_FIELD(r, target);
+    SKY_FIELD(r, spare);
+    SKY_STATE(r, total);
+    r.op("add", &Counter::add);
+    r.op("addLater", &Counter::addLater);
   }
 };
 
@@ -42,14 +43,11 @@ struct Sized : Behaviour {
   Shade shade = Shade::Light;
   std::string look;             // a name of a "look"
   static void reflect(Reflect<Sized>& r) {
-    r.field("slots", &Sized::slots)
-        .range(1, 64)
-        .field("picks", &Sized::picks)
-        .range(0, 7)
-        .field("weight", &Sized::weight)
-        .field("shade", &Sized::shade)
-        .field("look", &Sized::look)
-        .names("look");
+    SKY_FIELD(r, slots).range(1, 64);
+    SKY_FIELD(r, picks).range(0, 7);
+    SKY_FIELD(r, weight);
+    SKY_FIELD(r, shade);
+    SKY_FIELD(r, look).names("look");
   }
 };
 
@@ -209,6 +207,10 @@ TEST_F(ContentTest, OutOfRangeAndUnusableValuesAreRefusedWithThePlace) {
       {sized(R"("weight": 1e39)"), "weight: number beyond the range of a float"},
       {sized(R"("shade": 5)"), "shade: no value 5 in this list"},
       {sized(R"("look": "shiny")"), "look: unknown look \"shiny\""},
+      {R"({"objects": [ {"name": "A", "components": [ {"type": "Counter", "total": 5} ]} ]})",
+       "components[0] Counter: field \"total\" is live state the game sets"},
+      {R"({"objects": [ {"template": "crate", "override": [ {"type": "Counter", "fields": {"total": 5}} ]} ]})",
+       "field \"total\" is live state the game sets"},
       {sized(R"("weight": 1e999)"), "unusable JSON: number overflow"},
       {R"({"objects": [ {"name": "A", "position": [0, 3.5e38, 0]} ]})", "number beyond the range of a float"},
       {R"({"objects": [ {"template": "crate", "override": [ {"type": "Counter", "fields": [1]} ]} ]})",

@@ -2,6 +2,8 @@
 // Frame order, physics step counts, delayed calls and resumable tasks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fixture.h"
 
 using namespace sky;
@@ -39,7 +41,9 @@ struct Recorder : Behaviour {
     log("task2");
   }
   static void reflect(Reflect<Recorder>& r) {
-    r.field("id", &Recorder::id).op("ping", &Recorder::ping).op("steps", &Recorder::steps);
+    SKY_FIELD(r, id);
+    r.op("ping", &Recorder::ping);
+    r.op("steps", &Recorder::steps);
   }
 };
 
@@ -166,11 +170,14 @@ TEST_F(FrameTest, DelayedCallsRunOnGameTimeAndCanBeCancelled) {
 
 TEST_F(FrameTest, DelayedCallOnADestroyedBehaviourIsSkipped) {
   Recorder* r = make("gone");
+  Recorder* kept = make("kept");
   frames(1);
   r->Invoke("ping", 0.1f);
+  kept->Invoke("ping", 0.1f);
   engine->destroy(&r->gameObject());
-  seconds(0.5f);  // would crash if the call reached freed memory
-  SUCCEED();
+  seconds(0.5f);  // a call that reached the freed object would crash or log "gone.ping"
+  EXPECT_EQ(std::count(log.begin(), log.end(), "gone.ping"), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "kept.ping"), 1);  // the calls did run
 }
 
 TEST_F(FrameTest, TasksResumeInOrderAndZeroWaitMeansNextFrame) {

@@ -18,15 +18,17 @@ struct Holder : Behaviour {
   Ref<Transform> point;
   std::vector<Ref<GameObject>> list;
   Ref<Holder> self;
+  Ref<GameObject> found;  // live state: not set by content, still remapped in a copy
   static inline Ref<Holder> ins;  // a static instance, as game classes keep
   int destroyed = 0;
   void Awake() override { ins.reset(this); }
   static void reflect(Reflect<Holder>& r) {
-    r.field("inside", &Holder::inside)
-        .field("outside", &Holder::outside)
-        .field("point", &Holder::point)
-        .field("list", &Holder::list)
-        .field("self", &Holder::self);
+    SKY_FIELD(r, inside);
+    SKY_FIELD(r, outside);
+    SKY_FIELD(r, point);
+    SKY_FIELD(r, list);
+    SKY_FIELD(r, self);
+    SKY_STATE(r, found);
   }
 };
 
@@ -87,6 +89,7 @@ TEST_F(ObjectTest, CopyRemapsReferencesInsideAndKeepsOutside) {
   h->point.reset(&arm->transform());
   h->list = {Ref<GameObject>(arm), Ref<GameObject>(external)};
   h->self.reset(h);
+  h->found.reset(arm);
 
   GameObject* copy = engine->instantiate(*root, glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
   auto* c = copy->getComponent<Holder>();
@@ -101,6 +104,7 @@ TEST_F(ObjectTest, CopyRemapsReferencesInsideAndKeepsOutside) {
   EXPECT_EQ(c->list[0].get(), copyArm);
   EXPECT_EQ(c->list[1].get(), external);
   EXPECT_EQ(c->self.get(), c);
+  EXPECT_EQ(c->found.get(), copyArm);
   expectNear(copy->transform().position(), {5, 0, 0});
   EXPECT_EQ(Holder::ins.get(), c);  // the copy woke
 }
@@ -183,6 +187,34 @@ TEST(SceneLoad, AnObjectMovedToThePersistentSceneInAwakeStillStarts) {
   ASSERT_NE(k, nullptr);
   EXPECT_TRUE(k->started);
   EXPECT_EQ(&k->scene(), &f.engine->persistent());
+}
+
+// Loading a scene now from Update would free the scene (and the calling behaviour) while the
+// frame still walks it: the engine refuses, loads at the frame's end instead, and asserts.
+struct LoadsNow : Behaviour {
+  static inline std::string error;
+  static inline std::string nameAfterCall;
+  void Update() override {
+    engine().loadSceneNow(5, [](Scene& s, std::string&) { return s.createObject("next"), true; }, &error);
+    nameAfterCall = gameObject().name;  // the caller's own object must still be there
+  }
+};
+
+TEST(SceneLoad, LoadNowDuringAFrameWaitsForTheFrameEnd) {
+  skytest::EngineFixture f;
+  f.types.add<LoadsNow>("LoadsNow");
+  f.start();
+  f.engine->scene().createObject("caller")->addComponent<LoadsNow>();
+  LoadsNow::error.clear();
+  LoadsNow::nameAfterCall.clear();
+  EXPECT_DEBUG_DEATH(f.frames(1), "loadSceneNow called during a frame");
+#ifdef NDEBUG
+  EXPECT_NE(LoadsNow::error.find("scene 5 loads at the end of this frame"), std::string::npos) << LoadsNow::error;
+  EXPECT_EQ(LoadsNow::nameAfterCall, "caller");
+  EXPECT_EQ(f.engine->loadedSceneIndex(), 5);
+  EXPECT_NE(f.engine->find("next"), nullptr);
+  EXPECT_EQ(f.engine->find("caller"), nullptr);
+#endif
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/core/mesh_renderer.h"
 #include "platform/math/rotation.h"
 #include "platform/physics/collider.h"
+#include "wiring/wiring.h"
 
 namespace coursetest {
 namespace {
@@ -43,7 +44,7 @@ struct CourseView : skytest::EngineFixture {
   glm::quat turn{1, 0, 0, 0};  // the level's turn from the rotation table
 
   explicit CourseView(int level) : turn(sky::euler(game::courseRotation(level))) {
-    registerGameplayTypes(types);
+    wiring::registerAllTypes(types);
     start();
     content = std::make_unique<sky::ContentLibrary>(*engine, SKY_TEST_CONTENT_DIR);
     std::string err;
@@ -95,7 +96,6 @@ TEST_P(CourseContent, WaypointsRunAboveTheFallZoneIntoTheFinish) {
   CourseView v(level);
   ASSERT_NE(v.layout, nullptr);
   std::vector<glm::vec3> w = v.waypoints();
-  if (w.empty() && level <= 2) GTEST_SKIP() << "level " << level << " has no waypoints yet";
   ASSERT_GE(w.size(), 2u);
   std::vector<Box> zones;
   for (auto* f : v.root->getComponentsInChildren<game::course::fail>(true))
@@ -122,7 +122,6 @@ TEST_P(CourseContent, TheLevelsTurnStartsItUprightAtTheAnchorFacingForward) {
   glm::vec3 up = turn * v.layout->transform().up();
   EXPECT_GT(up.y, 0.999f) << "level " << level << " is not upright after its turn";
   std::vector<glm::vec3> w = v.waypoints();
-  if (w.empty() && level <= 2) GTEST_SKIP() << "level " << level << " has no waypoints yet";
   ASSERT_GE(w.size(), 2u);
   glm::vec3 first = w[0], dir = glm::normalize(w[1] - w[0]);
   EXPECT_LT(glm::length(glm::vec2(first.x, first.z)), 1.0f) << "level " << level << " starts away from the anchor";

@@ -27,6 +27,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/procedural_mesh.h"
+#include "wiring/wiring.h"
 
 namespace coursetest {
 
@@ -36,30 +37,11 @@ std::string courseName(int level) {
   return buf;
 }
 
-void registerGameplayTypes(sky::TypeRegistry& types) {
-  sky::registerAnimTypes(types);
-  sky::registerRenderTypes(types);
-  sky::registerPhysicsTypes(types);
-  bike::registerBikeTypes(types);
-  sky::registerPlatformAdsTypes(types);
-  ads::registerAdsTypes(types);
-  menu::registerMenuTypes(types);
-  camera::registerCameraTypes(types);
-  game::registerGameTypes(types);
-}
-
 namespace {
-void freshStatics() {
-  game::GameController::iswin = false;
-  game::GameController::isLevelFail = false;
-  game::GameController::total = 0;
-  game::GameController::ins.reset();
-  game::course::spawn::ins.reset();
-  bike::BikeControl::ins.reset();
-}
+void freshStatics() { wiring::resetStatics(); }
 }  // namespace
 
-GameplayFixture::GameplayFixture() { registerGameplayTypes(types); }
+GameplayFixture::GameplayFixture() { wiring::registerAllTypes(types); }
 GameplayFixture::~GameplayFixture() {
   engine.reset();
   freshStatics();

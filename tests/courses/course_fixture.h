@@ -25,8 +25,6 @@ constexpr int kLevels = 50;
 /// Template name of level `level` ("courses/level07").
 std::string courseName(int level);
 
-/// Registers every type the gameplay scene uses.
-void registerGameplayTypes(sky::TypeRegistry& types);
 
 /// What one autopilot ride did.
 struct RideResult {

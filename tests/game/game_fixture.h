@@ -38,6 +38,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/register_physics.h"
 #include "platform/physics/rigidbody.h"
+#include "wiring/wiring.h"
 
 namespace gametest {
 
@@ -79,35 +80,13 @@ struct GameFixture : ::testing::Test, skytest::EngineFixture {
   std::unique_ptr<sky::ContentLibrary> content;
 
   GameFixture() {
-    sky::registerAnimTypes(types);
-    sky::registerRenderTypes(types);
-    sky::registerPhysicsTypes(types);
-    bike::registerBikeTypes(types);
-    sky::registerPlatformAdsTypes(types);
-    ads::registerAdsTypes(types);
-    game::registerGameTypes(types);
-    menu::registerMenuTypes(types);  // the scenes' music player
+    wiring::registerAllTypes(types);
     freshStatics();
   }
   ~GameFixture() override { freshStatics(); }
 
   /// Process-wide statics as a new process has them.
-  static void freshStatics() {
-    game::GameController::iswin = false;
-    game::GameController::isLevelFail = false;
-    game::GameController::is_check = false;
-    game::GameController::total = 0;
-    game::GameController::ins.reset();
-    game::course::spawn::ins.reset();
-    game::course::spawn::count = 0;
-    bike::BikeControl::ins.reset();
-    menu::mainmenu::lvl = 0;
-    menu::mainmenu::currentTime = 0.0f;
-    menu::lerp_cam_main::i = 0;
-    ads::adInitialize::initializeOnce = true;
-    ads::AdsManager::onRewardedVideoFinished = nullptr;
-    ads::AdsManager::onRewardedVideoSkipped = nullptr;
-  }
+  static void freshStatics() { wiring::resetStatics(); }
 
   /// The engine with physics, animation, UI and the scripted ad networks; `withContent` reads content/.
   sky::Engine& startGame(bool withContent = false) {

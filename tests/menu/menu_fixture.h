@@ -29,6 +29,7 @@
 #include "platform/render/procedural_mesh.h"
 #include "platform/ui/ui_events.h"
 #include "platform/ui/widgets.h"
+#include "wiring/wiring.h"
 
 namespace menutest {
 
@@ -54,15 +55,8 @@ struct MenuScene : ::testing::Test, skytest::EngineFixture {
   std::shared_ptr<sky::ScriptedSecondNetwork> second = std::make_shared<sky::ScriptedSecondNetwork>();
 
   MenuScene() {
-    menu::registerMenuTypes(types);
-    sky::registerPlatformAdsTypes(types);
-    ads::registerAdsTypes(types);
-    // The main panel's backdrop is a course ridden by the autopilot.
-    sky::registerRenderTypes(types);
-    sky::registerPhysicsTypes(types);
-    sky::registerAnimTypes(types);
-    bike::registerBikeTypes(types);
-    game::registerGameTypes(types);
+    wiring::registerAllTypes(types);
+    wiring::resetStatics();  // every test is a fresh process
   }
 
   /// The engine with the fake platform and the ads; the store is still empty.

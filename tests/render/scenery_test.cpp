@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/content_json.h"
 #include "platform/render/scenery/scenery_builder.h"
 #include "platform/render/scenery/scenery_preset.h"
 

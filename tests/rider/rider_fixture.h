@@ -15,15 +15,13 @@
 #include "platform/core/transform.h"
 #include "platform/physics/register_physics.h"
 #include "platform/render/procedural_mesh.h"
+#include "wiring/wiring.h"
 
 namespace ridertest {
 
 struct RiderFixture : skytest::EngineFixture {
   RiderFixture() {
-    sky::registerPhysicsTypes(types);
-    sky::registerAnimTypes(types);
-    sky::registerRenderTypes(types);
-    bike::registerBikeTypes(types);
+    wiring::registerAllTypes(types);
   }
   /// Starts the engine with physics and animation and loads the scene `build` makes.
   void load(const std::function<void(sky::Scene&)>& build) {

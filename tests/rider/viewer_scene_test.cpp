@@ -18,9 +18,6 @@ namespace {
 
 TEST(ViewerScene, ShowsTheSevenBikesInOrderStandingStill) {
   RiderFixture f;
-  camera::registerCameraTypes(f.types);
-  menu::registerMenuTypes(f.types);  // the way back to the menu
-  game::registerGameTypes(f.types);  // the showcase sparkles
   f.start();
   sky::installPhysics(*f.engine);
   sky::installAnimation(*f.engine);

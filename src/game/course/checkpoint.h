@@ -18,9 +18,9 @@ class spawn : public sky::Behaviour {
   void OnTriggerEnter(sky::Collider* other) override;
 
   static void reflect(sky::Reflect<spawn>& r) {
-    r.field("respawnPoint", &spawn::respawnPoint)
-        .field("player", &spawn::player)
-        .field("isReposition", &spawn::isReposition);
+    SKY_FIELD(r, respawnPoint);
+    SKY_FIELD(r, player);
+    SKY_FIELD(r, isReposition);
   }
 };
 

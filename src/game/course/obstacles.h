@@ -12,7 +12,10 @@ class openFence : public sky::Behaviour {
   void OnTriggerEnter(sky::Collider* other) override;
   /// Starts the fence's animator.
   void stay();
-  static void reflect(sky::Reflect<openFence>& r) { r.field("fence", &openFence::fence).op("stay", &openFence::stay); }
+  static void reflect(sky::Reflect<openFence>& r) {
+    SKY_FIELD(r, fence);
+    r.op("stay", &openFence::stay);
+  }
 };
 
 /// Slides `right_container` away when the bike enters.
@@ -20,7 +23,7 @@ class slide : public sky::Behaviour {
  public:
   sky::Ref<sky::GameObject> right_container;  ///< object with the slide animator
   void OnTriggerEnter(sky::Collider* other) override;
-  static void reflect(sky::Reflect<slide>& r) { r.field("right_container", &slide::right_container); }
+  static void reflect(sky::Reflect<slide>& r) { SKY_FIELD(r, right_container); }
 };
 
 /// Moves `container` and/or `connection`, by level (13: both, 32: container, else connection).
@@ -30,7 +33,8 @@ class connect : public sky::Behaviour {
   sky::Ref<sky::GameObject> container;   ///< animated container
   void OnTriggerEnter(sky::Collider* other) override;
   static void reflect(sky::Reflect<connect>& r) {
-    r.field("connection", &connect::connection).field("container", &connect::container);
+    SKY_FIELD(r, connection);
+    SKY_FIELD(r, container);
   }
 };
 
@@ -46,7 +50,7 @@ class heli_active : public sky::Behaviour {
  public:
   sky::Ref<sky::GameObject> heli;  ///< object holding a (disabled) heli script
   void OnTriggerEnter(sky::Collider* other) override;
-  static void reflect(sky::Reflect<heli_active>& r) { r.field("heli", &heli_active::heli); }
+  static void reflect(sky::Reflect<heli_active>& r) { SKY_FIELD(r, heli); }
 };
 
 /// Climbs straight up at 1 m per second of game time while enabled.

@@ -14,7 +14,9 @@ class RaceCar : public sky::Behaviour {
   /// Stops the animator of raceBtn.
   void race_();
   static void reflect(sky::Reflect<RaceCar>& r) {
-    r.field("raceBtn", &RaceCar::raceBtn).field("reverseBtn", &RaceCar::reverseBtn).op("race_", &RaceCar::race_);
+    SKY_FIELD(r, raceBtn);
+    SKY_FIELD(r, reverseBtn);
+    r.op("race_", &RaceCar::race_);
   }
 };
 
@@ -25,7 +27,8 @@ class ReverseCar : public sky::Behaviour {
   sky::Ref<sky::GameObject> racebtn;        ///< not read
   void OnTriggerEnter(sky::Collider* other) override;
   static void reflect(sky::Reflect<ReverseCar>& r) {
-    r.field("reverseButton", &ReverseCar::reverseButton).field("racebtn", &ReverseCar::racebtn);
+    SKY_FIELD(r, reverseButton);
+    SKY_FIELD(r, racebtn);
   }
 };
 

@@ -37,9 +37,9 @@ class HouseAdOverlay : public Behaviour {
   bool ended() const { return ended_; }
 
   static void reflect(Reflect<HouseAdOverlay>& r) {
-    r.field("countdownSeconds", &HouseAdOverlay::countdownSeconds)
-        .field("stillSeconds", &HouseAdOverlay::stillSeconds)
-        .op("close", &HouseAdOverlay::close);
+    SKY_FIELD(r, countdownSeconds);
+    SKY_FIELD(r, stillSeconds);
+    r.op("close", &HouseAdOverlay::close);
   }
 
  private:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/anim/animation_clip.h"
 
+#include "platform/core/content_json.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -93,7 +95,7 @@ std::string checkEventTarget(const ClipEvent& e, const TypeRegistry& types) {
   const OpInfo* op = type->op(e.op);
   if (!op) return "unknown operation \"" + e.op + "\" of " + e.type;
   Arg out;
-  if (!coerceArg(e.arg.is_null() ? Arg{} : argFromJson(e.arg), op->arg, out))
+  if (!coerceArg(e.arg, op->arg, out))
     return e.type + "." + e.op + " takes " + argKindName(op->arg);
   return "";
 }
@@ -109,7 +111,7 @@ std::string readEvent(const Json& j, float length, const TypeRegistry* types, Cl
   e.path = j.value("path", "");
   e.type = j["type"].get<std::string>();
   e.op = j["op"].get<std::string>();
-  e.arg = j.contains("arg") ? j["arg"] : Json();
+  e.arg = j.contains("arg") ? argFromJson(j["arg"]) : Arg{};
   return types ? checkEventTarget(e, *types) : "";
 }
 

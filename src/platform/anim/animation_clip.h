@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/reflect.h"
 
@@ -50,7 +51,7 @@ struct ClipEvent {
   std::string path;   ///< object holding the component, below the animator's; "" = its own
   std::string type;   ///< component class name
   std::string op;     ///< operation name
-  Json arg;           ///< argument as written (null = none)
+  Arg arg;            ///< argument as written (none when the event has none)
 };
 
 struct AnimationClip {
@@ -69,6 +70,6 @@ struct ClipResult {
 };
 
 /// Reads a clip from JSON; `types` (optional) checks event types, operations and arguments.
-ClipResult parseClip(const Json& j, const std::string& name, const TypeRegistry* types = nullptr);
+ClipResult parseClip(const nlohmann::json& j, const std::string& name, const TypeRegistry* types = nullptr);
 
 }  // namespace sky

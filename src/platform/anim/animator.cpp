@@ -92,7 +92,7 @@ void Animator::bind(const AnimationClip& c) {
     b.op = e.op;
     b.typeInfo = types.find(e.type);
     b.opInfo = b.typeInfo ? b.typeInfo->op(e.op) : nullptr;
-    if (!b.opInfo || !coerceArg(e.arg.is_null() ? Arg{} : argFromJson(e.arg), b.opInfo->arg, b.arg)) {
+    if (!b.opInfo || !coerceArg(e.arg, b.opInfo->arg, b.arg)) {
       spdlog::warn("{}: clip \"{}\" event {}.{} has no such operation or argument", gameObject().path(), c.name,
                    e.type, e.op);
       b.opInfo = nullptr;

@@ -59,11 +59,10 @@ class Animator : public Component {
   void advance(float dt, AnimatorSystem& system);
 
   static void reflect(Reflect<Animator>& r) {
-    r.field("clip", &Animator::clip)
-        .names("clip")
-        .field("speed", &Animator::speed)
-        .field("unscaledTime", &Animator::unscaledTime)
-        .op("restart", &Animator::restart);
+    SKY_FIELD(r, clip).names("clip");
+    SKY_FIELD(r, speed);
+    SKY_FIELD(r, unscaledTime);
+    r.op("restart", &Animator::restart);
   }
 
  protected:

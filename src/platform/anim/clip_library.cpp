@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/core/content.h"
+#include "platform/core/content_json.h"
 
 namespace sky {
 

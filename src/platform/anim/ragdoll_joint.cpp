@@ -193,15 +193,15 @@ void RagdollJoint::limitTurn(Rigidbody& a, Rigidbody& b, float dt) const {
 }
 
 void RagdollJoint::reflect(Reflect<RagdollJoint>& r) {
-  r.field("connectedBody", &RagdollJoint::connectedBody)
-      .field("twistAxis", &RagdollJoint::twistAxis)
-      .field("swingLimit", &RagdollJoint::swingLimit)
-      .field("twistLimit", &RagdollJoint::twistLimit)
-      .field("hinge", &RagdollJoint::hinge)
-      .field("hingeAxis", &RagdollJoint::hingeAxis)
-      .field("minAngle", &RagdollJoint::minAngle)
-      .field("maxAngle", &RagdollJoint::maxAngle)
-      .field("stiffness", &RagdollJoint::stiffness);
+  SKY_FIELD(r, connectedBody);
+  SKY_FIELD(r, twistAxis);
+  SKY_FIELD(r, swingLimit);
+  SKY_FIELD(r, twistLimit);
+  SKY_FIELD(r, hinge);
+  SKY_FIELD(r, hingeAxis);
+  SKY_FIELD(r, minAngle);
+  SKY_FIELD(r, maxAngle);
+  SKY_FIELD(r, stiffness);
 }
 
 }  // namespace sky

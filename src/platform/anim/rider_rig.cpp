@@ -164,33 +164,33 @@ void RiderRig::poseLimb(const Limb& limb, const IKGoal& goal) {
 }
 
 void RiderRig::reflect(Reflect<RiderRig>& r) {
-  r.field("pelvis", &RiderRig::pelvis)
-      .field("spine", &RiderRig::spine)
-      .field("head", &RiderRig::head)
-      .field("upperArmLeft", &RiderRig::upperArmLeft)
-      .field("forearmLeft", &RiderRig::forearmLeft)
-      .field("handLeft", &RiderRig::handLeft)
-      .field("upperArmRight", &RiderRig::upperArmRight)
-      .field("forearmRight", &RiderRig::forearmRight)
-      .field("handRight", &RiderRig::handRight)
-      .field("thighLeft", &RiderRig::thighLeft)
-      .field("shinLeft", &RiderRig::shinLeft)
-      .field("footLeft", &RiderRig::footLeft)
-      .field("thighRight", &RiderRig::thighRight)
-      .field("shinRight", &RiderRig::shinRight)
-      .field("footRight", &RiderRig::footRight)
-      .field("spinePitch", &RiderRig::spinePitch)
-      .field("speedPitch", &RiderRig::speedPitch)
-      .field("fullSpeed", &RiderRig::fullSpeed)
-      .field("leanRoll", &RiderRig::leanRoll)
-      .field("headLevel", &RiderRig::headLevel)
-      .field("tuckPitch", &RiderRig::tuckPitch)
-      .field("tuckDrop", &RiderRig::tuckDrop)
-      .field("tuckRate", &RiderRig::tuckRate)
-      .field("shoulderPitch", &RiderRig::shoulderPitch)
-      .field("elbowBend", &RiderRig::elbowBend)
-      .field("hipPitch", &RiderRig::hipPitch)
-      .field("kneeBend", &RiderRig::kneeBend);
+  SKY_FIELD(r, pelvis);
+  SKY_FIELD(r, spine);
+  SKY_FIELD(r, head);
+  SKY_FIELD(r, upperArmLeft);
+  SKY_FIELD(r, forearmLeft);
+  SKY_FIELD(r, handLeft);
+  SKY_FIELD(r, upperArmRight);
+  SKY_FIELD(r, forearmRight);
+  SKY_FIELD(r, handRight);
+  SKY_FIELD(r, thighLeft);
+  SKY_FIELD(r, shinLeft);
+  SKY_FIELD(r, footLeft);
+  SKY_FIELD(r, thighRight);
+  SKY_FIELD(r, shinRight);
+  SKY_FIELD(r, footRight);
+  SKY_FIELD(r, spinePitch);
+  SKY_FIELD(r, speedPitch);
+  SKY_FIELD(r, fullSpeed);
+  SKY_FIELD(r, leanRoll);
+  SKY_FIELD(r, headLevel);
+  SKY_FIELD(r, tuckPitch);
+  SKY_FIELD(r, tuckDrop);
+  SKY_FIELD(r, tuckRate);
+  SKY_FIELD(r, shoulderPitch);
+  SKY_FIELD(r, elbowBend);
+  SKY_FIELD(r, hipPitch);
+  SKY_FIELD(r, kneeBend);
 }
 
 }  // namespace sky

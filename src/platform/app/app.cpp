@@ -384,9 +384,12 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   }
 
   TypeRegistry& types = run->types;
-  registerCoreTypes(types);
-  registerUiTypes(types);
-  if (hooks.registerTypes) hooks.registerTypes(types);
+  if (hooks.registerTypes) {
+    hooks.registerTypes(types);
+  } else {
+    registerCoreTypes(types);
+    registerUiTypes(types);
+  }
   run->engine = std::make_unique<Engine>(types, *run->prefs);
   Engine& engine = *run->engine;
   run->content = std::make_unique<ContentLibrary>(engine, opts.contentDir);
@@ -426,7 +429,7 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
         std::fprintf(stderr, "skyramp: %s\n", why.c_str());
         return 1;
       }
-      std::printf("skyramp: drawing is not built yet, running headless\n");
+      std::printf("skyramp: this build opens no window, running headless\n");
       opts.headless = true;
     }
   }

@@ -64,6 +64,7 @@ class Frontend {
 
 /// What the game plugs into the shell.
 struct GameHooks {
+  /// Registers every component type the content names; without it only the core and UI types are.
   std::function<void(TypeRegistry&)> registerTypes;
   /// Called once the engine exists (scene systems, platform hooks).
   std::function<void(Engine&, const AppOptions&)> install;

@@ -103,13 +103,13 @@ void AudioSource::onEnable() {
 void AudioSource::onDisable() { stop(); }
 
 void AudioSource::reflect(Reflect<AudioSource>& r) {
-  r.field("clip", &AudioSource::clip)
-      .field("volume", &AudioSource::volume)
-      .field("pitch", &AudioSource::pitch)
-      .field("loop", &AudioSource::loop)
-      .field("mute", &AudioSource::mute)
-      .field("playOnAwake", &AudioSource::playOnAwake)
-      .field("group", &AudioSource::group);
+  SKY_FIELD(r, clip);
+  SKY_FIELD(r, volume);
+  SKY_FIELD(r, pitch);
+  SKY_FIELD(r, loop);
+  SKY_FIELD(r, mute);
+  SKY_FIELD(r, playOnAwake);
+  SKY_FIELD(r, group);
 }
 
 }  // namespace sky

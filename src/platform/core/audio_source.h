@@ -18,8 +18,8 @@ struct AudioClip {
 
 template <>
 struct FieldCodec<AudioClip> {
-  static bool read(const Json& j, AudioClip& v, LoadContext& ctx) {
-    if (j.is_null()) return v.name.clear(), true;
+  static bool read(const ContentValue& j, AudioClip& v, LoadContext& ctx) {
+    if (j.isNull()) return v.name.clear(), true;
     return FieldCodec<std::string>::read(j, v.name, ctx);
   }
 };

@@ -16,15 +16,15 @@ bool Binding::invoke(GameObject& self) const {
   return true;
 }
 
-bool FieldCodec<Binding>::read(const Json& j, Binding& v, LoadContext& ctx) {
-  if (!j.is_object()) return ctx.fail("expected {\"target\": id, \"type\": class, \"op\": operation, \"arg\": value}");
-  for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.key() != "target" && it.key() != "type" && it.key() != "op" && it.key() != "arg")
-      return ctx.fail("unknown key \"" + it.key() + "\" (expected target, type, op, arg)");
-  if (!j.contains("type") || !j["type"].is_string()) return ctx.fail("missing \"type\" (a component class name)");
-  if (!j.contains("op") || !j["op"].is_string()) return ctx.fail("missing \"op\" (an operation name)");
-  v.type = j["type"].get<std::string>();
-  v.op = j["op"].get<std::string>();
+bool FieldCodec<Binding>::read(const ContentValue& j, Binding& v, LoadContext& ctx) {
+  if (!j.isObject()) return ctx.fail("expected {\"target\": id, \"type\": class, \"op\": operation, \"arg\": value}");
+  for (const std::string& key : j.keys())
+    if (key != "target" && key != "type" && key != "op" && key != "arg")
+      return ctx.fail("unknown key \"" + key + "\" (expected target, type, op, arg)");
+  if (!j.contains("type") || !j["type"].isString()) return ctx.fail("missing \"type\" (a component class name)");
+  if (!j.contains("op") || !j["op"].isString()) return ctx.fail("missing \"op\" (an operation name)");
+  v.type = j["type"].string();
+  v.op = j["op"].string();
   v.typeInfo = ctx.types().find(v.type);
   if (!v.typeInfo) return ctx.fail("unknown component type \"" + v.type + "\"");
   v.opInfo = v.typeInfo->op(v.op);
@@ -33,10 +33,10 @@ bool FieldCodec<Binding>::read(const Json& j, Binding& v, LoadContext& ctx) {
     for (auto& o : v.typeInfo->ops) known += (known.empty() ? "" : ", ") + o.name;
     return ctx.fail("unknown operation \"" + v.op + "\" of " + v.type + (known.empty() ? "" : " (operations: " + known + ")"));
   }
-  Arg raw = j.contains("arg") ? argFromJson(j["arg"]) : Arg{};
+  Arg raw = j.contains("arg") ? argFromValue(j["arg"]) : Arg{};
   if (!coerceArg(raw, v.opInfo->arg, v.arg))
     return ctx.fail(v.type + "." + v.op + " takes " + argKindName(v.opInfo->arg));
-  v.hasTarget = j.contains("target") && !j["target"].is_null();
+  v.hasTarget = j.contains("target") && !j["target"].isNull();
   if (!v.hasTarget) return true;
   const TypeInfo* type = v.typeInfo;
   Binding* self = &v;

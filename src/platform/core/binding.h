@@ -24,7 +24,7 @@ struct Binding {
 
 template <>
 struct FieldCodec<Binding> {
-  static bool read(const Json& j, Binding& v, LoadContext& ctx);
+  static bool read(const ContentValue& j, Binding& v, LoadContext& ctx);
   static void remap(Binding& v, const Remap& m) { FieldCodec<Ref<GameObject>>::remap(v.target, m); }
 };
 

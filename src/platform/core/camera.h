@@ -18,12 +18,12 @@ class Camera : public Component {
   glm::vec4 clearColor{0.45f, 0.62f, 0.85f, 1.0f};  ///< sky colour at the horizon (linear RGBA)
 
   static void reflect(Reflect<Camera>& r) {
-    r.field("fieldOfView", &Camera::fieldOfView)
-        .field("nearClip", &Camera::nearClip)
-        .field("farClip", &Camera::farClip)
-        .field("depth", &Camera::depth)
-        .field("cullingMask", &Camera::cullingMask)
-        .field("clearColor", &Camera::clearColor);
+    SKY_FIELD(r, fieldOfView);
+    SKY_FIELD(r, nearClip);
+    SKY_FIELD(r, farClip);
+    SKY_FIELD(r, depth);
+    SKY_FIELD(r, cullingMask);
+    SKY_FIELD(r, clearColor);
   }
 };
 

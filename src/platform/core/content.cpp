@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/core/content.h"
 
+#include "platform/core/content_json.h"
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -164,26 +165,26 @@ class ContentBuilder : public LoadContext {
       if (!ids_.emplace(id, &g).second) return fail("duplicate id \"" + id + "\"");
     }
     if (desc.contains("name") && !desc["name"].is_string()) return fail("\"name\" must be a string");
-    if (desc.contains("tag") && !FieldCodec<std::string>::read(desc["tag"], g.tag, *this)) return false;
+    if (desc.contains("tag") && !FieldCodec<std::string>::read(valueOf(desc["tag"]), g.tag, *this)) return false;
     if (desc.contains("layer")) {
       int layer = 0;
-      if (!FieldCodec<int>::read(desc["layer"], layer, *this)) return false;
+      if (!FieldCodec<int>::read(valueOf(desc["layer"]), layer, *this)) return false;
       if (layer < 0 || layer > 31) return fail("\"layer\" must be 0..31");
       g.layer = layer;
     }
-    if (desc.contains("active") && !FieldCodec<bool>::read(desc["active"], g.active_, *this)) return false;
+    if (desc.contains("active") && !FieldCodec<bool>::read(valueOf(desc["active"]), g.active_, *this)) return false;
     glm::vec3 v;
     if (desc.contains("position")) {
-      if (!FieldCodec<glm::vec3>::read(desc["position"], v, *this)) return false;
+      if (!FieldCodec<glm::vec3>::read(valueOf(desc["position"]), v, *this)) return false;
       g.transform().setLocalPosition(v);
     }
     if (desc.contains("rotation")) {
       glm::quat q;
-      if (!FieldCodec<glm::quat>::read(desc["rotation"], q, *this)) return false;
+      if (!FieldCodec<glm::quat>::read(valueOf(desc["rotation"]), q, *this)) return false;
       g.transform().setLocalRotation(q);
     }
     if (desc.contains("scale")) {
-      if (!FieldCodec<glm::vec3>::read(desc["scale"], v, *this)) return false;
+      if (!FieldCodec<glm::vec3>::read(valueOf(desc["scale"]), v, *this)) return false;
       g.transform().setLocalScale(v);
     }
     if (desc.contains("components") && !buildComponents(desc["components"], g)) return false;
@@ -213,11 +214,11 @@ class ContentBuilder : public LoadContext {
 
   bool readComponent(const Json& c, Component& comp) {
     const TypeInfo* type = comp.typeInfo();
-    if (c.contains("enabled") && !FieldCodec<bool>::read(c["enabled"], comp.enabled_, *this)) return false;
+    if (c.contains("enabled") && !FieldCodec<bool>::read(valueOf(c["enabled"]), comp.enabled_, *this)) return false;
     Json fields = Json::object();
     for (auto it = c.begin(); it != c.end(); ++it)
       if (!isComment(it.key()) && it.key() != "type" && it.key() != "enabled") fields[it.key()] = it.value();
-    return readFields(type->fields, type->self(&comp), fields, *this);
+    return readFields(type->fields, type->self(&comp), valueOf(fields), *this);
   }
 
   bool applyOverrides(const Json& list, GameObject& g) {
@@ -269,21 +270,21 @@ class ContentBuilder : public LoadContext {
         return fail("unknown key \"" + it.key() + "\" (a placement override takes path, position, rotation, scale, active)");
     glm::vec3 v;
     if (o.contains("position")) {
-      if (!FieldCodec<glm::vec3>::read(o["position"], v, *this)) return false;
+      if (!FieldCodec<glm::vec3>::read(valueOf(o["position"]), v, *this)) return false;
       at.transform().setLocalPosition(v);
     }
     if (o.contains("rotation")) {
       glm::quat q;
-      if (!FieldCodec<glm::quat>::read(o["rotation"], q, *this)) return false;
+      if (!FieldCodec<glm::quat>::read(valueOf(o["rotation"]), q, *this)) return false;
       at.transform().setLocalRotation(q);
     }
     if (o.contains("scale")) {
-      if (!FieldCodec<glm::vec3>::read(o["scale"], v, *this)) return false;
+      if (!FieldCodec<glm::vec3>::read(valueOf(o["scale"]), v, *this)) return false;
       at.transform().setLocalScale(v);
     }
     if (o.contains("active")) {
       bool on = true;
-      if (!FieldCodec<bool>::read(o["active"], on, *this)) return false;
+      if (!FieldCodec<bool>::read(valueOf(o["active"]), on, *this)) return false;
       at.setActive(on);
     }
     return true;

@@ -21,7 +21,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/reflect.h"
+
+namespace sky {
+using Json = nlohmann::json;
+}
 
 namespace sky {
 

@@ -2,6 +2,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <spdlog/spdlog.h>
 
 #include "platform/core/behaviour.h"
@@ -47,7 +48,10 @@ void Engine::makeSceneSystems(Scene& scene) {
 
 // ---- Scenes ----
 
-void Engine::loadScene(int index) { pendingScene_ = index; }
+void Engine::loadScene(int index) {
+  pendingScene_ = index;
+  pendingBuild_ = nullptr;
+}
 
 bool Engine::loadSceneNow(int index, std::string* error) {
   if (!content_) {
@@ -59,6 +63,16 @@ bool Engine::loadSceneNow(int index, std::string* error) {
 }
 
 bool Engine::loadSceneNow(int index, const std::function<bool(Scene&, std::string&)>& build, std::string* error) {
+  if (sceneLocked_) {
+    assert(!"loadSceneNow called during a frame; behaviours use loadScene");
+    std::string why = "scene " + std::to_string(index) +
+                      " loads at the end of this frame: loadSceneNow was called while the frame walks the scene";
+    spdlog::error("{}", why);
+    if (error) *error = why;
+    pendingScene_ = index;
+    pendingBuild_ = build;
+    return false;
+  }
   prefs_->flush();  // a scene load is a natural save point
   auto next = std::make_unique<Scene>(*this, index, "scene " + std::to_string(index));
   makeSceneSystems(*next);
@@ -321,17 +335,24 @@ void Engine::endOfFrame() {
   input_.endFrame();
   prefs_->tick(time_.unscaledDeltaTime);
   ++time_.frameCount;
+  sceneLocked_ = false;
   if (pendingScene_ >= 0) switchScene();
 }
 
 void Engine::switchScene() {
   int index = pendingScene_;
   pendingScene_ = -1;
-  loadSceneNow(index);
+  if (auto build = std::move(pendingBuild_)) {
+    pendingBuild_ = nullptr;
+    loadSceneNow(index, build);
+  } else {
+    loadSceneNow(index);
+  }
 }
 
 void Engine::frame(float realSeconds) {
   time_.inFrame = true;
+  sceneLocked_ = true;
   advanceClocks(realSeconds);
   audio_->tick(time_.unscaledDeltaTime);
   for (Scene* s : {persistent_.get(), scene_.get()})

@@ -80,8 +80,11 @@ class Engine {
   /// Replaces the loaded scene at the end of this frame.
   void loadScene(int index);
   /// Replaces the loaded scene now, from content; on error keeps the old one and returns false.
+  /// Only between frames: called while a frame walks the scene (from a behaviour) it would free
+  /// the scene under the walk, so it asserts, and in builds without asserts loads at the frame's
+  /// end as loadScene does and returns false with `error` saying so.
   bool loadSceneNow(int index, std::string* error = nullptr);
-  /// Replaces the loaded scene with one built by `build` (tests, generated scenes).
+  /// Replaces the loaded scene with one built by `build` (tests, generated scenes); same rule.
   bool loadSceneNow(int index, const std::function<bool(Scene&, std::string&)>& build,
                     std::string* error = nullptr);
   int pendingSceneLoad() const { return pendingScene_; }
@@ -162,6 +165,8 @@ class Engine {
   long physicsSteps_ = 0;
   long sceneLoads_ = 0;
   int pendingScene_ = -1;
+  std::function<bool(Scene&, std::string&)> pendingBuild_;  // the build a deferred loadSceneNow asked for
+  bool sceneLocked_ = false;  // a frame is walking the scene; it must not be freed until its end
   bool quitRequested_ = false;
 };
 

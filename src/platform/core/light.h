@@ -26,12 +26,12 @@ class Light : public Component {
   bool shadows = false;         ///< casts shadows (the sun only)
 
   static void reflect(Reflect<Light>& r) {
-    r.field("kind", &Light::kind)
-        .field("color", &Light::color)
-        .field("intensity", &Light::intensity)
-        .field("range", &Light::range)
-        .field("spotAngle", &Light::spotAngle)
-        .field("shadows", &Light::shadows);
+    SKY_FIELD(r, kind);
+    SKY_FIELD(r, color);
+    SKY_FIELD(r, intensity);
+    SKY_FIELD(r, range);
+    SKY_FIELD(r, spotAngle);
+    SKY_FIELD(r, shadows);
   }
 };
 

@@ -26,15 +26,13 @@ class MeshRenderer : public Component {
   void worldBounds(glm::vec3& min, glm::vec3& max) const;
 
   static void reflect(Reflect<MeshRenderer>& r) {
-    r.field("mesh", &MeshRenderer::mesh)
-        .names("mesh")
-        .field("material", &MeshRenderer::material)
-        .names("material")
-        .field("color", &MeshRenderer::color)
-        .field("params", &MeshRenderer::params)
-        .field("castShadows", &MeshRenderer::castShadows)
-        .field("localBoundsMin", &MeshRenderer::localBoundsMin)
-        .field("localBoundsMax", &MeshRenderer::localBoundsMax);
+    SKY_FIELD(r, mesh).names("mesh");
+    SKY_FIELD(r, material).names("material");
+    SKY_FIELD(r, color);
+    SKY_FIELD(r, params);
+    SKY_FIELD(r, castShadows);
+    SKY_FIELD(r, localBoundsMin);
+    SKY_FIELD(r, localBoundsMax);
   }
 };
 

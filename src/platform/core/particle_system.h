@@ -31,16 +31,16 @@ class ParticleSystem : public Component {
   int pendingBurst = 0;
 
   static void reflect(Reflect<ParticleSystem>& r) {
-    r.field("emitting", &ParticleSystem::emitting)
-        .field("rateOverTime", &ParticleSystem::rateOverTime)
-        .field("lifetime", &ParticleSystem::lifetime)
-        .field("startSpeed", &ParticleSystem::startSpeed)
-        .field("startSize", &ParticleSystem::startSize)
-        .field("startColor", &ParticleSystem::startColor)
-        .field("material", &ParticleSystem::material)
-        .field("gravity", &ParticleSystem::gravity)
-        .field("spread", &ParticleSystem::spread)
-        .field("inheritVelocity", &ParticleSystem::inheritVelocity);
+    SKY_FIELD(r, emitting);
+    SKY_FIELD(r, rateOverTime);
+    SKY_FIELD(r, lifetime);
+    SKY_FIELD(r, startSpeed);
+    SKY_FIELD(r, startSize);
+    SKY_FIELD(r, startColor);
+    SKY_FIELD(r, material);
+    SKY_FIELD(r, gravity);
+    SKY_FIELD(r, spread);
+    SKY_FIELD(r, inheritVelocity);
   }
 };
 

@@ -97,24 +97,24 @@ void TypeInfo::remapFields(Component& c, const Remap& remap) const {
     if (f.remap) f.remap(s, remap);
 }
 
-Arg argFromJson(const Json& j) {
-  if (j.is_boolean()) return j.get<bool>();
-  if (j.is_number_integer()) return static_cast<int>(j.get<long long>());
-  if (j.is_number()) return j.get<float>();
-  if (j.is_string()) return j.get<std::string>();
+Arg argFromValue(const ContentValue& j) {
+  if (j.isBool()) return j.boolean();
+  if (j.isInteger()) return static_cast<int>(j.integer());
+  if (j.isNumber()) return static_cast<float>(j.number());
+  if (j.isString()) return j.string();
   return std::monostate{};
 }
 
-bool FieldCodec<Arg>::read(const Json& j, Arg& v, LoadContext& ctx) {
-  if (!(j.is_null() || j.is_boolean() || j.is_number() || j.is_string()))
+bool FieldCodec<Arg>::read(const ContentValue& j, Arg& v, LoadContext& ctx) {
+  if (!(j.isNull() || j.isBool() || j.isNumber() || j.isString()))
     return ctx.fail("expected a number, string, true/false or null");
-  v = argFromJson(j);
+  v = argFromValue(j);
   return true;
 }
 
-bool readNumber(const Json& j, double& out, LoadContext& ctx) {
-  if (!j.is_number()) return ctx.fail("expected a number");
-  out = j.get<double>();
+bool readNumber(const ContentValue& j, double& out, LoadContext& ctx) {
+  if (!j.isNumber()) return ctx.fail("expected a number");
+  out = j.number();
   if (!std::isfinite(out)) return ctx.fail("expected a finite number");
   return true;
 }
@@ -135,9 +135,9 @@ std::string formatBound(double v) {
   return buf;
 }
 
-bool FieldCodec<glm::vec4>::read(const Json& j, glm::vec4& v, LoadContext& ctx) {
-  if (j.is_string()) {
-    std::string s = j.get<std::string>();
+bool FieldCodec<glm::vec4>::read(const ContentValue& j, glm::vec4& v, LoadContext& ctx) {
+  if (j.isString()) {
+    std::string s = j.string();
     if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
         std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
       auto byte = [&](int at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
@@ -146,7 +146,7 @@ bool FieldCodec<glm::vec4>::read(const Json& j, glm::vec4& v, LoadContext& ctx) 
     }
     return ctx.fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
   }
-  if (j.is_array() && j.size() == 3) {
+  if (j.isArray() && j.size() == 3) {
     glm::vec3 rgb;
     if (!readFloats<3>(j, &rgb.x, ctx)) return false;
     v = glm::vec4(rgb, 1.0f);
@@ -155,7 +155,7 @@ bool FieldCodec<glm::vec4>::read(const Json& j, glm::vec4& v, LoadContext& ctx) 
   return readFloats<4>(j, &v.x, ctx);
 }
 
-bool FieldCodec<glm::quat>::read(const Json& j, glm::quat& v, LoadContext& ctx) {
+bool FieldCodec<glm::quat>::read(const ContentValue& j, glm::quat& v, LoadContext& ctx) {
   glm::vec3 e;
   if (!readFloats<3>(j, &e.x, ctx)) return false;
   v = euler(e);
@@ -168,34 +168,35 @@ void FieldCodec<Ref<Transform>>::remap(Ref<Transform>& v, const Remap& m) {
   if (Transform* t = v.get()) v.reset(&m.map(&t->gameObject())->transform());
 }
 
-bool readObjectRef(const Json& j, LoadContext& ctx, std::function<bool(GameObject*)> assign) {
-  if (j.is_null()) return assign(nullptr);
-  if (j.is_string()) {
-    ctx.deferObject(j.get<std::string>(), std::move(assign));
+bool readObjectRef(const ContentValue& j, LoadContext& ctx, std::function<bool(GameObject*)> assign) {
+  if (j.isNull()) return assign(nullptr);
+  if (j.isString()) {
+    ctx.deferObject(j.string(), std::move(assign));
     return true;
   }
-  if (j.is_object() && j.contains("template") && j["template"].is_string() && j.size() == 1) {
-    GameObject* root = ctx.templateRoot(j["template"].get<std::string>());
+  if (j.isObject() && j.contains("template") && j["template"].isString() && j.size() == 1) {
+    GameObject* root = ctx.templateRoot(j["template"].string());
     if (!root) return false;
     return assign(root);
   }
   return ctx.fail("expected an object id (\"id\" or \"id/Child\"), {\"template\": \"name\"} or null");
 }
 
-bool readFields(const std::vector<FieldInfo>& fields, void* self, const Json& j, LoadContext& ctx,
+bool readFields(const std::vector<FieldInfo>& fields, void* self, const ContentValue& j, LoadContext& ctx,
                 const std::vector<std::string_view>& ignored) {
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& key = it.key();
+  for (const std::string& key : j.keys()) {
     if (key.rfind("//", 0) == 0) continue;  // comments, as at the object level
     if (std::find(ignored.begin(), ignored.end(), key) != ignored.end()) continue;
     auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& fi) { return fi.name == key; });
     if (f == fields.end()) {
       std::string known;
-      for (auto& fi : fields) known += (known.empty() ? "" : ", ") + fi.name;
+      for (auto& fi : fields)
+        if (!fi.state) known += (known.empty() ? "" : ", ") + fi.name;
       return ctx.fail("unknown field \"" + key + "\"" + (known.empty() ? "" : " (fields: " + known + ")"));
     }
+    if (f->state) return ctx.fail("field \"" + key + "\" is live state the game sets; content cannot set it");
     ctx.push(key);
-    bool ok = f->read(self, it.value(), ctx);
+    bool ok = f->read(self, j[key], ctx);
     ctx.pop();
     if (!ok) return false;
   }

@@ -1,19 +1,33 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The reflection registry: every component class declares its fields and its
-// public operations once, in a static `reflect` function:
+// public operations once, in a static `reflect` function. SKY_FIELD names a field after
+// its member, so the names content files use are the code's by construction:
 //
 //   static void reflect(sky::Reflect<GameController>& r) {
-//     r.field("po", &GameController::po);
+//     SKY_FIELD(r, po);
+//     SKY_STATE(r, total);                               // written by the game, refused in content
 //     r.op("pause", &GameController::pause);
 //     r.op("bodyCounter", &GameController::bodyCounter);  // a Task: started as a task
 //   }
 //
+// Only a field whose content name differs from its member spells it out, as the rigid body's
+// r.field("centerOfMass", &Rigidbody::com_). scripts/convert-fields rewrites registrations
+// that spell a member's name twice (as a string and as the member) into this form.
+//
 // A field the code indexes, counts or sizes with declares its bounds, and a text field that
 // names a mesh, material or clip declares the kind; the loader checks both:
 //
-//     r.field("maxMarks", &Skidmarks::maxMarks).range(1, 65536);
-//     r.field("clip", &Animator::clip).names("clip");
+//     SKY_FIELD(r, maxMarks).range(1, 65536);
+//     SKY_FIELD(r, clip).names("clip");
+//
+// Live state (speeds, revs, timers, what the game finds or spawns) is declared with SKY_STATE:
+// a template copy still remaps the references it holds, but a content file that sets it fails
+// to load, naming the field.
+//
+// A new class goes into its folder's register function (registerBikeTypes, registerGameTypes,
+// ...); the wiring module (src/wiring/wiring.h) calls them all for the game, the tests and the
+// benchmarks, and resets every game static (a new `ins` or flag goes into wiring::resetStatics).
 //
 // Content files set fields through it, buttons, animation events and delayed
 // calls reach operations through it by name, and template copies remap the
@@ -22,7 +36,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -40,6 +53,11 @@
 #include "platform/core/ref.h"
 #include "platform/core/task.h"
 
+/// Declares the member `member` of the class `r` reflects as a field of the same name.
+#define SKY_FIELD(r, member) (r).field(#member, &::sky::ReflectedClass<decltype(r)>::member)
+/// Declares the member `member` as live state of the same name (see Reflect::state).
+#define SKY_STATE(r, member) (r).state(#member, &::sky::ReflectedClass<decltype(r)>::member)
+
 namespace sky {
 
 class GameObject;
@@ -47,7 +65,39 @@ class Transform;
 class Behaviour;
 class TypeRegistry;
 
-using Json = nlohmann::json;
+/// The loader's parsed value, known only to the loader's implementation (content_json.h).
+struct JsonNode;
+
+/// A value as a content file wrote it: all that field readers see of the file format, so
+/// behaviours compile without the JSON library. It refers into the loader's document and is
+/// valid while that is.
+class ContentValue {
+ public:
+  explicit ContentValue(const JsonNode* node) : node_(node) {}
+  bool isNull() const;
+  bool isBool() const;
+  bool isNumber() const;
+  bool isInteger() const;  ///< a number written without fraction or exponent
+  bool isString() const;
+  bool isArray() const;
+  bool isObject() const;
+  bool boolean() const;       ///< when isBool()
+  double number() const;      ///< when isNumber()
+  long long integer() const;  ///< when isInteger()
+  std::string string() const; ///< when isString()
+  /// Entries of an array or members of an object; 0 for anything else.
+  size_t size() const;
+  /// Entry `i` < size() of an array.
+  ContentValue operator[](size_t i) const;
+  bool contains(std::string_view key) const;  ///< an object with member `key`
+  /// Member `key` of an object, or null when it has none.
+  ContentValue operator[](std::string_view key) const;
+  /// An object's member names, in the order the loader iterates them.
+  std::vector<std::string> keys() const;
+
+ private:
+  const JsonNode* node_;
+};
 
 /// Argument of an operation called by name (button, animation event, delayed call).
 using Arg = std::variant<std::monostate, int, float, std::string, bool>;
@@ -100,7 +150,7 @@ struct FieldRange {
 
 struct FieldInfo {
   std::string name;
-  std::function<bool(void* self, const Json& value, LoadContext& ctx)> read;
+  std::function<bool(void* self, const ContentValue& value, LoadContext& ctx)> read;
   std::function<void(void* self, const Remap& remap)> remap;  ///< empty when no references
   std::optional<FieldRange> range;                            ///< checked after every read when set
   /// Whether every number in the field (a number, or each entry of a list of them) lies in a range;
@@ -108,6 +158,8 @@ struct FieldInfo {
   std::function<bool(const void* self, const FieldRange& range)> within;
   /// The names a text field holds (one string, or each entry of a list); empty for other fields.
   std::function<std::vector<std::string>(const void* self)> texts;
+  /// Live state the game writes: listed (so copies remap it) but refused in content.
+  bool state = false;
 };
 
 struct OpInfo {
@@ -134,12 +186,12 @@ struct TypeInfo {
 
 /// Converts an argument to the kind an operation takes (int fits float, float with no fraction fits int).
 bool coerceArg(const Arg& in, ArgKind kind, Arg& out);
-Arg argFromJson(const Json& j);
+Arg argFromValue(const ContentValue& v);
 
 // ---- Field codecs -------------------------------------------------------------------------
 
 template <class T, class = void>
-struct FieldCodec;  // specialise: static bool read(const Json&, T&, LoadContext&); static void remap(T&, const Remap&)
+struct FieldCodec;  // specialise: static bool read(const ContentValue&, T&, LoadContext&); static void remap(T&, const Remap&)
 
 template <class T>
 class Reflect;
@@ -162,7 +214,7 @@ template <class T>
 struct HasRemap<T, std::void_t<decltype(FieldCodec<T>::remap(std::declval<T&>(), std::declval<const Remap&>()))>>
     : std::true_type {};
 
-bool readNumber(const Json& j, double& out, LoadContext& ctx);
+bool readNumber(const ContentValue& j, double& out, LoadContext& ctx);
 
 /// Fails unless `d` fits T (whole and in range for integers, within float range for floats),
 /// so the conversion that follows is always defined.
@@ -170,7 +222,7 @@ bool fitsNumber(double d, double lowest, double highest, bool whole, LoadContext
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-  static bool read(const Json& j, T& v, LoadContext& ctx) {
+  static bool read(const ContentValue& j, T& v, LoadContext& ctx) {
     double d = 0;
     if (!readNumber(j, d, ctx)) return false;
     if (!fitsNumber(d, static_cast<double>(std::numeric_limits<T>::lowest()),
@@ -183,29 +235,30 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
 
 template <>
 struct FieldCodec<bool> {
-  static bool read(const Json& j, bool& v, LoadContext& ctx) {
-    if (!j.is_boolean()) return ctx.fail("expected true or false");
-    v = j.get<bool>();
+  static bool read(const ContentValue& j, bool& v, LoadContext& ctx) {
+    if (!j.isBool()) return ctx.fail("expected true or false");
+    v = j.boolean();
     return true;
   }
 };
 
 template <>
 struct FieldCodec<std::string> {
-  static bool read(const Json& j, std::string& v, LoadContext& ctx) {
-    if (!j.is_string()) return ctx.fail("expected a string");
-    v = j.get<std::string>();
+  static bool read(const ContentValue& j, std::string& v, LoadContext& ctx) {
+    if (!j.isString()) return ctx.fail("expected a string");
+    v = j.string();
     return true;
   }
 };
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-  static bool read(const Json& j, E& v, LoadContext& ctx) {
-    if (j.is_string()) {
+  static bool read(const ContentValue& j, E& v, LoadContext& ctx) {
+    if (j.isString()) {
+      const std::string text = j.string();
       for (auto& [name, value] : EnumNames<E>::values)
-        if (j.get<std::string>() == name) return (v = value), true;
-      return ctx.fail("unknown value \"" + j.get<std::string>() + "\"");
+        if (text == name) return (v = value), true;
+      return ctx.fail("unknown value \"" + text + "\"");
     }
     long long n = 0;
     if (!FieldCodec<long long>::read(j, n, ctx)) return false;
@@ -221,8 +274,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 };
 
 template <int N>
-bool readFloats(const Json& j, float* out, LoadContext& ctx) {
-  if (!j.is_array() || j.size() != N) return ctx.fail("expected an array of " + std::to_string(N) + " numbers");
+bool readFloats(const ContentValue& j, float* out, LoadContext& ctx) {
+  if (!j.isArray() || j.size() != N) return ctx.fail("expected an array of " + std::to_string(N) + " numbers");
   for (int i = 0; i < N; ++i) {
     if (!FieldCodec<float>::read(j[i], out[i], ctx)) return false;
   }
@@ -231,34 +284,34 @@ bool readFloats(const Json& j, float* out, LoadContext& ctx) {
 
 template <>
 struct FieldCodec<glm::vec2> {
-  static bool read(const Json& j, glm::vec2& v, LoadContext& ctx) { return readFloats<2>(j, &v.x, ctx); }
+  static bool read(const ContentValue& j, glm::vec2& v, LoadContext& ctx) { return readFloats<2>(j, &v.x, ctx); }
 };
 template <>
 struct FieldCodec<glm::vec3> {
-  static bool read(const Json& j, glm::vec3& v, LoadContext& ctx) { return readFloats<3>(j, &v.x, ctx); }
+  static bool read(const ContentValue& j, glm::vec3& v, LoadContext& ctx) { return readFloats<3>(j, &v.x, ctx); }
 };
 /// Colours and other 4-vectors: [r, g, b, a] or "#rrggbb" / "#rrggbbaa".
 template <>
 struct FieldCodec<glm::vec4> {
-  static bool read(const Json& j, glm::vec4& v, LoadContext& ctx);
+  static bool read(const ContentValue& j, glm::vec4& v, LoadContext& ctx);
 };
 /// Rotations are written as Euler angles in degrees, [x, y, z].
 template <>
 struct FieldCodec<glm::quat> {
-  static bool read(const Json& j, glm::quat& v, LoadContext& ctx);
+  static bool read(const ContentValue& j, glm::quat& v, LoadContext& ctx);
 };
 
 template <>
 struct FieldCodec<Arg> {
-  static bool read(const Json& j, Arg& v, LoadContext& ctx);
+  static bool read(const ContentValue& j, Arg& v, LoadContext& ctx);
 };
 
-bool readObjectRef(const Json& j, LoadContext& ctx, std::function<bool(GameObject*)> assign);
+bool readObjectRef(const ContentValue& j, LoadContext& ctx, std::function<bool(GameObject*)> assign);
 Transform* transformOf(GameObject* g);
 
 template <>
 struct FieldCodec<Ref<GameObject>> {
-  static bool read(const Json& j, Ref<GameObject>& v, LoadContext& ctx) {
+  static bool read(const ContentValue& j, Ref<GameObject>& v, LoadContext& ctx) {
     return readObjectRef(j, ctx, [&v](GameObject* g) { return v.reset(g), true; });
   }
   static void remap(Ref<GameObject>& v, const Remap& m) { v.reset(m.map(v.get())); }
@@ -266,7 +319,7 @@ struct FieldCodec<Ref<GameObject>> {
 
 template <>
 struct FieldCodec<Ref<Transform>> {
-  static bool read(const Json& j, Ref<Transform>& v, LoadContext& ctx) {
+  static bool read(const ContentValue& j, Ref<Transform>& v, LoadContext& ctx) {
     return readObjectRef(j, ctx, [&v](GameObject* g) { return v.reset(transformOf(g)), true; });
   }
   static void remap(Ref<Transform>& v, const Remap& m);
@@ -274,7 +327,7 @@ struct FieldCodec<Ref<Transform>> {
 
 template <class C>
 struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
-  static bool read(const Json& j, Ref<C>& v, LoadContext& ctx);
+  static bool read(const ContentValue& j, Ref<C>& v, LoadContext& ctx);
   static void remap(Ref<C>& v, const Remap& m) {
     if (C* c = v.get()) v.reset(static_cast<C*>(m.map(static_cast<Component*>(c))));
   }
@@ -282,8 +335,8 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
 
 template <class X>
 struct FieldCodec<std::vector<X>> {
-  static bool read(const Json& j, std::vector<X>& v, LoadContext& ctx) {
-    if (!j.is_array()) return ctx.fail("expected an array");
+  static bool read(const ContentValue& j, std::vector<X>& v, LoadContext& ctx) {
+    if (!j.isArray()) return ctx.fail("expected an array");
     v.clear();
     v.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
@@ -302,8 +355,8 @@ struct FieldCodec<std::vector<X>> {
 
 template <class X, size_t N>
 struct FieldCodec<std::array<X, N>> {
-  static bool read(const Json& j, std::array<X, N>& v, LoadContext& ctx) {
-    if (!j.is_array() || j.size() > N)
+  static bool read(const ContentValue& j, std::array<X, N>& v, LoadContext& ctx) {
+    if (!j.isArray() || j.size() > N)
       return ctx.fail("expected an array of at most " + std::to_string(N) + " entries");
     for (size_t i = 0; i < j.size(); ++i) {
       ctx.push("[" + std::to_string(i) + "]");
@@ -320,7 +373,7 @@ struct FieldCodec<std::array<X, N>> {
 };
 
 /// Reads a JSON object into fields, failing on any unknown name.
-bool readFields(const std::vector<FieldInfo>& fields, void* self, const Json& j, LoadContext& ctx,
+bool readFields(const std::vector<FieldInfo>& fields, void* self, const ContentValue& j, LoadContext& ctx,
                 const std::vector<std::string_view>& ignored = {});
 
 template <class R>
@@ -329,8 +382,8 @@ const std::vector<FieldInfo>& recordFields();
 /// Nested setting records (a struct with a static reflect of its own).
 template <class R>
 struct FieldCodec<R, std::enable_if_t<IsRecord<R>::value>> {
-  static bool read(const Json& j, R& v, LoadContext& ctx) {
-    if (!j.is_object()) return ctx.fail("expected an object");
+  static bool read(const ContentValue& j, R& v, LoadContext& ctx) {
+    if (!j.isObject()) return ctx.fail("expected an object");
     return readFields(recordFields<R>(), &v, j, ctx);
   }
   static void remap(R& v, const Remap& m) {
@@ -368,12 +421,14 @@ class Reflect {
   explicit Reflect(std::vector<FieldInfo>& fields, std::vector<OpInfo>* ops = nullptr)
       : fields_(fields), ops_(ops) {}
 
+  using Class = T;
+
   /// A field settable from content, by its code name.
   template <class V>
   Reflect& field(std::string name, V T::*member) {
     FieldInfo f;
     f.name = std::move(name);
-    f.read = [member](void* self, const Json& j, LoadContext& ctx) {
+    f.read = [member](void* self, const ContentValue& j, LoadContext& ctx) {
       return FieldCodec<V>::read(j, static_cast<T*>(self)->*member, ctx);
     };
     if constexpr (HasRemap<V>::value)
@@ -390,12 +445,20 @@ class Reflect {
     return *this;
   }
 
+  /// Live state: a member the game writes while it runs, refused when content sets it.
+  template <class V>
+  Reflect& state(std::string name, V T::*member) {
+    field(std::move(name), member);
+    fields_.back().state = true;
+    return *this;
+  }
+
   /// Declares the text field declared just before as naming a thing of `kind` ("mesh",
   /// "material", "clip"): the loader refuses names the game does not have. "" names nothing.
   Reflect& names(std::string kind) {
     if (fields_.empty() || !fields_.back().texts) throw std::logic_error("names() must follow a text field");
     FieldInfo& f = fields_.back();
-    f.read = [read = std::move(f.read), texts = f.texts, kind = std::move(kind)](void* self, const Json& j,
+    f.read = [read = std::move(f.read), texts = f.texts, kind = std::move(kind)](void* self, const ContentValue& j,
                                                                                 LoadContext& ctx) {
       if (!read(self, j, ctx)) return false;
       for (const std::string& name : texts(self)) {
@@ -414,7 +477,7 @@ class Reflect {
       throw std::logic_error("range() must follow a numeric field");
     FieldInfo& f = fields_.back();
     f.range = FieldRange{min, max};
-    f.read = [read = std::move(f.read), within = f.within, r = *f.range](void* self, const Json& j,
+    f.read = [read = std::move(f.read), within = f.within, r = *f.range](void* self, const ContentValue& j,
                                                                         LoadContext& ctx) {
       if (!read(self, j, ctx)) return false;
       if (within(self, r)) return true;
@@ -457,8 +520,8 @@ class Reflect {
     Reflect<B> sub(baseFields, &baseOps);
     B::reflect(sub);
     for (auto& f : baseFields) {
-      FieldInfo w{f.name, nullptr, nullptr, f.range, nullptr, nullptr};
-      w.read = [r = f.read](void* self, const Json& j, LoadContext& ctx) {
+      FieldInfo w{f.name, nullptr, nullptr, f.range, nullptr, nullptr, f.state};
+      w.read = [r = f.read](void* self, const ContentValue& j, LoadContext& ctx) {
         return r(static_cast<B*>(static_cast<T*>(self)), j, ctx);
       };
       if (f.within)
@@ -505,6 +568,10 @@ class Reflect {
   std::vector<OpInfo>* ops_;
 };
 
+/// The class a Reflect<T>& declares (what SKY_FIELD takes the member of).
+template <class R>
+using ReflectedClass = typename std::remove_reference_t<R>::Class;
+
 template <class R>
 const std::vector<FieldInfo>& recordFields() {
   static const std::vector<FieldInfo> fields = [] {
@@ -520,9 +587,12 @@ const std::vector<FieldInfo>& recordFields() {
 
 class TypeRegistry {
  public:
-  /// Registers a component class under its content name.
+  /// Registers a component class under its content name. Registering it again under the same
+  /// name keeps the first registration, so overlapping fixtures and wiring can both add a type.
   template <class T>
   TypeInfo& add(std::string name) {
+    if (const TypeInfo* known = find(std::type_index(typeid(T))); known && known->name == name)
+      return *const_cast<TypeInfo*>(known);
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->type = typeid(T);
@@ -557,7 +627,7 @@ class TypeRegistry {
 
 namespace sky {
 template <class C>
-bool FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>>::read(const Json& j, Ref<C>& v,
+bool FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>>::read(const ContentValue& j, Ref<C>& v,
                                                                                  LoadContext& ctx) {
   return readObjectRef(j, ctx, [&v, &ctx](GameObject* g) {
     if (!g) return v.reset(), true;

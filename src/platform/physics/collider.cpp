@@ -26,39 +26,42 @@ void Collider::onDisable() {
 }
 
 void Collider::reflect(Reflect<Collider>& r) {
-  r.field("isTrigger", &Collider::isTrigger)
-      .field("friction", &Collider::friction)
-      .field("bounciness", &Collider::bounciness);
+  SKY_FIELD(r, isTrigger);
+  SKY_FIELD(r, friction);
+  SKY_FIELD(r, bounciness);
 }
 
 void BoxCollider::reflect(Reflect<BoxCollider>& r) {
-  r.inherit<Collider>().field("center", &BoxCollider::center).field("size", &BoxCollider::size);
+  r.inherit<Collider>();
+  SKY_FIELD(r, center);
+  SKY_FIELD(r, size);
 }
 
 void SphereCollider::reflect(Reflect<SphereCollider>& r) {
-  r.inherit<Collider>().field("center", &SphereCollider::center).field("radius", &SphereCollider::radius);
+  r.inherit<Collider>();
+  SKY_FIELD(r, center);
+  SKY_FIELD(r, radius);
 }
 
 void CapsuleCollider::reflect(Reflect<CapsuleCollider>& r) {
-  r.inherit<Collider>()
-      .field("center", &CapsuleCollider::center)
-      .field("radius", &CapsuleCollider::radius)
-      .field("height", &CapsuleCollider::height)
-      .field("direction", &CapsuleCollider::direction)
-      .range(0, 2);
+  r.inherit<Collider>();
+  SKY_FIELD(r, center);
+  SKY_FIELD(r, radius);
+  SKY_FIELD(r, height);
+  SKY_FIELD(r, direction).range(0, 2);
 }
 
 void ConvexCollider::reflect(Reflect<ConvexCollider>& r) {
-  r.inherit<Collider>().field("points", &ConvexCollider::points);
+  r.inherit<Collider>();
+  SKY_FIELD(r, points);
 }
 
 void MeshCollider::reflect(Reflect<MeshCollider>& r) {
-  r.inherit<Collider>()
-      .field("vertices", &MeshCollider::vertices)
-      .field("indices", &MeshCollider::indices)
-      .range(0, std::numeric_limits<int>::max())
-      .field("mesh", &MeshCollider::mesh)
-      .field("params", &MeshCollider::params);
+  r.inherit<Collider>();
+  SKY_FIELD(r, vertices);
+  SKY_FIELD(r, indices).range(0, std::numeric_limits<int>::max());
+  SKY_FIELD(r, mesh);
+  SKY_FIELD(r, params);
 }
 
 }  // namespace sky

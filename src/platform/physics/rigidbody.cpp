@@ -15,7 +15,7 @@ using physics_detail::gl;
 /// "centerOfMass" in content: setting it makes the centre explicit.
 template <>
 struct FieldCodec<Rigidbody::CenterOfMass> {
-  static bool read(const Json& j, Rigidbody::CenterOfMass& v, LoadContext& ctx) {
+  static bool read(const ContentValue& j, Rigidbody::CenterOfMass& v, LoadContext& ctx) {
     if (!FieldCodec<glm::vec3>::read(j, v.value, ctx)) return false;
     v.explicitSet = true;
     return true;
@@ -31,14 +31,14 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::reflect(Reflect<Rigidbody>& r) {
-  r.field("mass", &Rigidbody::mass)
-      .field("drag", &Rigidbody::drag)
-      .field("angularDrag", &Rigidbody::angularDrag)
-      .field("useGravity", &Rigidbody::useGravity)
-      .field("isKinematic", &Rigidbody::isKinematic)
-      .field("interpolate", &Rigidbody::interpolate)
-      .field("constraints", &Rigidbody::constraints)
-      .field("centerOfMass", &Rigidbody::com_);
+  SKY_FIELD(r, mass);
+  SKY_FIELD(r, drag);
+  SKY_FIELD(r, angularDrag);
+  SKY_FIELD(r, useGravity);
+  SKY_FIELD(r, isKinematic);
+  SKY_FIELD(r, interpolate);
+  SKY_FIELD(r, constraints);
+  r.field("centerOfMass", &Rigidbody::com_);
 }
 
 void Rigidbody::onEnable() {

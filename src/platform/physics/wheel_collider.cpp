@@ -20,18 +20,18 @@ WheelCollider::~WheelCollider() {
 }
 
 void WheelCollider::reflect(Reflect<WheelCollider>& r) {
-  r.field("mass", &WheelCollider::mass)
-      .field("radius", &WheelCollider::radius)
-      .field("wheelDampingRate", &WheelCollider::wheelDampingRate)
-      .field("suspensionDistance", &WheelCollider::suspensionDistance)
-      .field("forceAppPointDistance", &WheelCollider::forceAppPointDistance)
-      .field("center", &WheelCollider::center)
-      .field("suspensionSpring", &WheelCollider::suspensionSpring)
-      .field("forwardFriction", &WheelCollider::forwardFriction)
-      .field("sidewaysFriction", &WheelCollider::sidewaysFriction)
-      .field("motorTorque", &WheelCollider::motorTorque)
-      .field("brakeTorque", &WheelCollider::brakeTorque)
-      .field("steerAngle", &WheelCollider::steerAngle);
+  SKY_FIELD(r, mass);
+  SKY_FIELD(r, radius);
+  SKY_FIELD(r, wheelDampingRate);
+  SKY_FIELD(r, suspensionDistance);
+  SKY_FIELD(r, forceAppPointDistance);
+  SKY_FIELD(r, center);
+  SKY_FIELD(r, suspensionSpring);
+  SKY_FIELD(r, forwardFriction);
+  SKY_FIELD(r, sidewaysFriction);
+  SKY_FIELD(r, motorTorque);
+  SKY_FIELD(r, brakeTorque);
+  SKY_FIELD(r, steerAngle);
 }
 
 void WheelCollider::onEnable() {

@@ -18,9 +18,9 @@ struct JointSpring {
   float targetPosition = 0.5f;   ///< unloaded rest point along the travel (0 = full droop, 1 = fully up)
 
   static void reflect(Reflect<JointSpring>& r) {
-    r.field("spring", &JointSpring::spring)
-        .field("damper", &JointSpring::damper)
-        .field("targetPosition", &JointSpring::targetPosition);
+    SKY_FIELD(r, spring);
+    SKY_FIELD(r, damper);
+    SKY_FIELD(r, targetPosition);
   }
 };
 
@@ -37,11 +37,11 @@ struct WheelFrictionCurve {
   float evaluate(float slip) const;
 
   static void reflect(Reflect<WheelFrictionCurve>& r) {
-    r.field("extremumSlip", &WheelFrictionCurve::extremumSlip)
-        .field("extremumValue", &WheelFrictionCurve::extremumValue)
-        .field("asymptoteSlip", &WheelFrictionCurve::asymptoteSlip)
-        .field("asymptoteValue", &WheelFrictionCurve::asymptoteValue)
-        .field("stiffness", &WheelFrictionCurve::stiffness);
+    SKY_FIELD(r, extremumSlip);
+    SKY_FIELD(r, extremumValue);
+    SKY_FIELD(r, asymptoteSlip);
+    SKY_FIELD(r, asymptoteValue);
+    SKY_FIELD(r, stiffness);
   }
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/content.h"
+#include "platform/core/content_json.h"
 #include "platform/core/game_object.h"
 #include "platform/core/mesh_renderer.h"
 #include "platform/render/builtin_meshes.h"

@@ -29,13 +29,12 @@ class ProceduralMesh : public Component {
   uint64_t revision() const { return revision_; }
 
   static void reflect(Reflect<ProceduralMesh>& r) {
-    r.field("vertices", &ProceduralMesh::vertices)
-        .field("normals", &ProceduralMesh::normals)
-        .field("tangents", &ProceduralMesh::tangents)
-        .field("triangles", &ProceduralMesh::triangles)
-        .range(0, std::numeric_limits<int>::max())
-        .field("colors", &ProceduralMesh::colors)
-        .field("uv", &ProceduralMesh::uv);
+    SKY_FIELD(r, vertices);
+    SKY_FIELD(r, normals);
+    SKY_FIELD(r, tangents);
+    SKY_FIELD(r, triangles).range(0, std::numeric_limits<int>::max());
+    SKY_FIELD(r, colors);
+    SKY_FIELD(r, uv);
   }
 
  private:

@@ -12,6 +12,7 @@
 
 #include "platform/core/camera.h"
 #include "platform/core/content.h"
+#include "platform/core/content_json.h"
 #include "platform/core/light.h"
 #include "platform/core/mesh_renderer.h"
 #include "platform/render/body_pose.h"

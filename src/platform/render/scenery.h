@@ -17,7 +17,8 @@ class Scenery : public Component {
   int seed = 1;        ///< varies the placement between courses of the same preset
 
   static void reflect(Reflect<Scenery>& r) {
-    r.field("preset", &Scenery::preset).names("scenery").field("seed", &Scenery::seed);
+    SKY_FIELD(r, preset).names("scenery");
+    SKY_FIELD(r, seed);
   }
 };
 

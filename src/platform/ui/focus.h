@@ -23,7 +23,7 @@ class FocusGroup : public Component {
   /// when none can take focus, the first button in the tree does.
   std::vector<Ref<GameObject>> first;
 
-  static void reflect(Reflect<FocusGroup>& r) { r.field("first", &FocusGroup::first); }
+  static void reflect(Reflect<FocusGroup>& r) { SKY_FIELD(r, first); }
 
  protected:
   void onEnable() override;
@@ -35,7 +35,7 @@ class FocusHint : public Component {
  public:
   Ref<GameObject> target;  ///< the control the hint points at
 
-  static void reflect(Reflect<FocusHint>& r) { r.field("target", &FocusHint::target); }
+  static void reflect(Reflect<FocusHint>& r) { SKY_FIELD(r, target); }
 
  protected:
   void onEnable() override;

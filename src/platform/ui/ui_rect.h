@@ -31,11 +31,11 @@ class UiRect : public Component {
   ScreenRect screenRect(glm::vec2 screen) const;
 
   static void reflect(Reflect<UiRect>& r) {
-    r.field("anchorMin", &UiRect::anchorMin)
-        .field("anchorMax", &UiRect::anchorMax)
-        .field("pivot", &UiRect::pivot)
-        .field("position", &UiRect::position)
-        .field("size", &UiRect::size);
+    SKY_FIELD(r, anchorMin);
+    SKY_FIELD(r, anchorMax);
+    SKY_FIELD(r, pivot);
+    SKY_FIELD(r, position);
+    SKY_FIELD(r, size);
   }
 };
 

@@ -32,15 +32,15 @@ class Button : public Component {
   glm::vec4 tint() const;
 
   static void reflect(Reflect<Button>& r) {
-    r.field("interactable", &Button::interactable)
-        .field("onClick", &Button::onClick)
-        .field("onPress", &Button::onPress)
-        .field("onRelease", &Button::onRelease)
-        .field("normalColor", &Button::normalColor)
-        .field("pressedColor", &Button::pressedColor)
-        .field("disabledColor", &Button::disabledColor)
-        .field("keyboardKey", &Button::keyboardKey)
-        .field("holdsKey", &Button::holdsKey);
+    SKY_FIELD(r, interactable);
+    SKY_FIELD(r, onClick);
+    SKY_FIELD(r, onPress);
+    SKY_FIELD(r, onRelease);
+    SKY_FIELD(r, normalColor);
+    SKY_FIELD(r, pressedColor);
+    SKY_FIELD(r, disabledColor);
+    SKY_FIELD(r, keyboardKey);
+    SKY_FIELD(r, holdsKey);
   }
 
  protected:
@@ -75,12 +75,12 @@ class Image : public Component {
   float cornerRadius = 12.0f;         ///< reference px, for plain panels
 
   static void reflect(Reflect<Image>& r) {
-    r.field("sprite", &Image::sprite)
-        .field("color", &Image::color)
-        .field("fillMethod", &Image::fillMethod)
-        .field("fillAmount", &Image::fillAmount)
-        .field("raycastTarget", &Image::raycastTarget)
-        .field("cornerRadius", &Image::cornerRadius);
+    SKY_FIELD(r, sprite);
+    SKY_FIELD(r, color);
+    SKY_FIELD(r, fillMethod);
+    SKY_FIELD(r, fillAmount);
+    SKY_FIELD(r, raycastTarget);
+    SKY_FIELD(r, cornerRadius);
   }
 };
 
@@ -101,11 +101,11 @@ class Text : public Component {
   bool bold = false;
 
   static void reflect(Reflect<Text>& r) {
-    r.field("text", &Text::text)
-        .field("color", &Text::color)
-        .field("fontSize", &Text::fontSize)
-        .field("alignment", &Text::alignment)
-        .field("bold", &Text::bold);
+    SKY_FIELD(r, text);
+    SKY_FIELD(r, color);
+    SKY_FIELD(r, fontSize);
+    SKY_FIELD(r, alignment);
+    SKY_FIELD(r, bold);
   }
 };
 
@@ -125,12 +125,12 @@ class Slider : public Component {
   float normalized() const;
 
   static void reflect(Reflect<Slider>& r) {
-    r.field("value", &Slider::value)
-        .field("minValue", &Slider::minValue)
-        .field("maxValue", &Slider::maxValue)
-        .field("wholeNumbers", &Slider::wholeNumbers)
-        .field("interactable", &Slider::interactable)
-        .field("fillColor", &Slider::fillColor);
+    SKY_FIELD(r, value);
+    SKY_FIELD(r, minValue);
+    SKY_FIELD(r, maxValue);
+    SKY_FIELD(r, wholeNumbers);
+    SKY_FIELD(r, interactable);
+    SKY_FIELD(r, fillColor);
   }
 };
 
@@ -146,7 +146,7 @@ class Canvas : public Component {
  public:
   int sortOrder = 0;  ///< canvases with larger values draw on top
 
-  static void reflect(Reflect<Canvas>& r) { r.field("sortOrder", &Canvas::sortOrder); }
+  static void reflect(Reflect<Canvas>& r) { SKY_FIELD(r, sortOrder); }
 };
 
 }  // namespace sky

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/content_json.h"
+
 namespace sky {
 
 const std::vector<SceneryLayerKind>& sceneryLayerKinds() {

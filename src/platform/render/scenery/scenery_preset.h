@@ -18,9 +18,13 @@
 
 #include <glm/glm.hpp>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/reflect.h"
 
 namespace sky {
+
+using Json = nlohmann::json;
 
 /// One key of a layer kind: a number (min = max for a pair of the same value) or a pair range.
 struct SceneryParam {
