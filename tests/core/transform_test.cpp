@@ -67,4 +67,58 @@ TEST_F(TransformChainTest, WorldValuesAreTheMatrixProductsExactly) {
   }
 }
 
+// The world rotation as the local rotations composed down the chain.
+glm::quat rotationProduct(const Transform& t) {
+  return t.parent() ? glm::normalize(rotationProduct(*t.parent()) * t.localRotation()) : t.localRotation();
+}
+
+// World values are kept between reads: every kind of change above or at the read transform must
+// show in the next read, exactly as a fresh product down the chain gives it.
+TEST_F(TransformChainTest, KeptWorldValuesFollowEveryChange) {
+  struct Case {
+    const char* name;
+    void (*change)(Transform& root, Transform& mid, Transform& leaf, Transform& other);
+  };
+  const Case cases[] = {
+      {"root local position", [](Transform& r, Transform&, Transform&, Transform&) { r.setLocalPosition({4, -1, 7}); }},
+      {"root local rotation", [](Transform& r, Transform&, Transform&, Transform&) { r.setLocalRotation(euler({5, 80, -3})); }},
+      {"middle local scale", [](Transform&, Transform& m, Transform&, Transform&) { m.setLocalScale({2, 1, 0.5f}); }},
+      {"middle world position", [](Transform&, Transform& m, Transform&, Transform&) { m.setPosition({-3, 2, 9}); }},
+      {"middle world rotation", [](Transform&, Transform& m, Transform&, Transform&) { m.setRotation(euler({0, -35, 12})); }},
+      {"root turned about itself", [](Transform& r, Transform&, Transform&, Transform&) { r.rotate({0, 1, 0}, 27.0f); }},
+      {"middle Euler angles", [](Transform&, Transform& m, Transform&, Transform&) { m.setLocalEulerAngles({15, 0, 40}); }},
+      {"leaf moved to another parent",
+       [](Transform&, Transform&, Transform& l, Transform& o) { l.setParent(&o, false); }},
+      {"middle moved to another parent",
+       [](Transform&, Transform& m, Transform&, Transform& o) { m.setParent(&o, false); }},
+      {"leaf made a root", [](Transform&, Transform&, Transform& l, Transform&) { l.setParent(nullptr, false); }},
+  };
+  const glm::vec3 point(0.37f, -1.21f, 2.93f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Transform& leaf = build({{{1, 2, 3}, {10, 20, 30}, {1, 1, 1}},
+                             {{0, 0.5f, 0.7f}, {-12, 3, 0}, {1, 1, 1}},
+                             {{0.2f, -0.4f, 0.1f}, {0, 0, 90}, {1, 1, 1}}});
+    Transform& mid = *leaf.parent();
+    Transform& root = *mid.parent();
+    GameObject* other = engine->scene().createObject("other");
+    other->transform().setLocalPosition({-20, 5, 1});
+    other->transform().setLocalRotation(euler({0, 0, 60}));
+    // Read first, so the values are kept, then change and read again.
+    (void)leaf.position();
+    (void)leaf.rotation();
+    (void)leaf.localToWorld();
+    const glm::mat4 before = leaf.localToWorld();
+    c.change(root, mid, leaf, other->transform());
+    const glm::mat4 full = matrixProduct(leaf);
+    EXPECT_NE(full, before) << "the change should move the leaf";
+    EXPECT_EQ(leaf.localToWorld(), full);
+    EXPECT_EQ(leaf.transformPoint(point), glm::vec3(full * glm::vec4(point, 1.0f)));
+    EXPECT_EQ(leaf.rotation(), rotationProduct(leaf));
+    const glm::vec3 at = leaf.parent() ? glm::vec3(matrixProduct(*leaf.parent()) * glm::vec4(leaf.localPosition(), 1.0f))
+                                       : leaf.localPosition();
+    EXPECT_EQ(leaf.position(), at);
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "physics/physics_fixture.h"
+#include "platform/math/rotation.h"
 
 namespace {
 
@@ -112,6 +113,37 @@ TEST_F(BodyTest, TransformWriteTeleportsAndKeepsVelocity) {
   glm::quat rot;
   b->interpolatedPose(0.0f, drawn, rot);
   EXPECT_NEAR(drawn.x, 30.0f, 1e-4f);  // no smear from the old place
+}
+
+// A body under another object is placed anew when anything above it moves between steps, not
+// only its own transform: the step reads the pose again whenever the chain changed.
+TEST_F(BodyTest, WriteAboveTheBodyTeleportsIt) {
+  struct Case {
+    const char* name;
+    void (*move)(sky::GameObject& holder, sky::GameObject& other);
+  };
+  const Case cases[] = {
+      {"holder moved", [](sky::GameObject& h, sky::GameObject&) { h.transform().setPosition({20, 60, 4}); }},
+      {"holder turned", [](sky::GameObject& h, sky::GameObject&) { h.transform().setRotation(sky::euler({0, 0, 90})); }},
+      {"body given another holder",
+       [](sky::GameObject& h, sky::GameObject& o) { h.transform().child(0)->setParent(&o.transform(), false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sky::GameObject* holder = object("Holder", {0, 50, 0});
+    sky::GameObject* other = object("Other", {-40, 70, 10});
+    sky::GameObject* g = object("Ball", {3, 0, 0}, holder);
+    add<sky::SphereCollider>(g);
+    sky::Rigidbody* b = body(g);
+    step(5);
+    c.move(*holder, *other);
+    const glm::vec3 placed = g->transform().position();
+    step();
+    // One step's fall from where the write put it, not from where the body was.
+    EXPECT_NEAR(b->position().x, placed.x, 1e-3f);
+    EXPECT_NEAR(b->position().z, placed.z, 1e-3f);
+    EXPECT_NEAR(b->position().y, placed.y, 0.1f);
+  }
 }
 
 TEST_F(BodyTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {

@@ -33,20 +33,13 @@ Affine compose(const Affine& a, const Affine& b) {
   return m;
 }
 
-Affine worldAffine(const Transform& t) {
-  Affine local = localAffine(t.localPosition(), t.localRotation(), t.localScale());
-  const Transform* p = t.parent();
-  return p ? compose(worldAffine(*p), local) : local;
-}
+Affine asAffine(const glm::vec3* cols) { return {{cols[0], cols[1], cols[2], cols[3]}}; }
 
 // m * (v, 1), as glm's matrix-vector product pairs its terms.
-glm::vec3 applyPoint(const Affine& m, glm::vec3 v) {
-  return (m.col[0] * v.x + m.col[1] * v.y) + (m.col[2] * v.z + m.col[3]);
-}
+glm::vec3 applyPoint(const glm::vec3* m, glm::vec3 v) { return (m[0] * v.x + m[1] * v.y) + (m[2] * v.z + m[3]); }
 
-glm::mat4 toMat4(const Affine& m) {
-  return glm::mat4(glm::vec4(m.col[0], 0.0f), glm::vec4(m.col[1], 0.0f), glm::vec4(m.col[2], 0.0f),
-                   glm::vec4(m.col[3], 1.0f));
+glm::mat4 toMat4(const glm::vec3* m) {
+  return glm::mat4(glm::vec4(m[0], 0.0f), glm::vec4(m[1], 0.0f), glm::vec4(m[2], 0.0f), glm::vec4(m[3], 1.0f));
 }
 
 }  // namespace
@@ -63,6 +56,17 @@ bool Transform::changedSince(std::uint64_t stamp) const {
   return false;
 }
 
+const glm::vec3* Transform::worldColumns() const {
+  if (changedSince(worldColsAt_)) {
+    Affine local = localAffine(localPosition_, localRotation_, localScale_);
+    const Transform* p = parent();
+    Affine m = p ? compose(asAffine(p->worldColumns()), local) : local;
+    for (int i = 0; i < 4; ++i) worldCols_[i] = m.col[i];
+    worldColsAt_ = stamps_;
+  }
+  return worldCols_;
+}
+
 Transform* Transform::parent() const {
   GameObject* p = owner_->parent();
   return p ? &p->transform() : nullptr;
@@ -70,7 +74,7 @@ Transform* Transform::parent() const {
 
 glm::vec3 Transform::position() const {
   const Transform* p = parent();
-  return p ? applyPoint(worldAffine(*p), localPosition_) : localPosition_;
+  return p ? applyPoint(p->worldColumns(), localPosition_) : localPosition_;
 }
 
 void Transform::setPosition(glm::vec3 world) {
@@ -81,7 +85,12 @@ void Transform::setPosition(glm::vec3 world) {
 
 glm::quat Transform::rotation() const {
   const Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+  if (!p) return localRotation_;
+  if (changedSince(worldRotAt_)) {
+    worldRot_ = glm::normalize(p->rotation() * localRotation_);
+    worldRotAt_ = stamps_;
+  }
+  return worldRot_;
 }
 
 void Transform::setRotation(glm::quat world) {
@@ -138,7 +147,7 @@ void Transform::lookAt(glm::vec3 target, glm::vec3 worldUp) {
   setRotation(sky::lookRotation(dir, worldUp));
 }
 
-glm::vec3 Transform::transformPoint(glm::vec3 local) const { return applyPoint(worldAffine(*this), local); }
+glm::vec3 Transform::transformPoint(glm::vec3 local) const { return applyPoint(worldColumns(), local); }
 glm::vec3 Transform::inverseTransformPoint(glm::vec3 world) const {
   return glm::vec3(worldToLocal() * glm::vec4(world, 1.0f));
 }
@@ -156,7 +165,7 @@ glm::mat4 Transform::localMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::localToWorld() const { return toMat4(worldAffine(*this)); }
+glm::mat4 Transform::localToWorld() const { return toMat4(worldColumns()); }
 
 glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 

@@ -4,8 +4,9 @@
 //
 // Axes: x right, y up, z forward. Rotations compose as glm quaternions acting on
 // column vectors; Euler angles are degrees applied z, then x, then y (see
-// platform/math/rotation.h). World values are derived from the parent chain on
-// every read: scenes are shallow and this keeps one source of truth.
+// platform/math/rotation.h). World values are derived from the parent chain and
+// kept until a local value or a parent in the chain changes (the change stamps
+// below), so one source of truth stays the local values.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -107,12 +108,20 @@ class Transform {
 
  private:
   void touch() { changed_ = ++stamps_; }
+  // The world matrix's columns (rotation with scale, then translation) and the world rotation,
+  // each kept with the stamp it was taken at: a pose is read several times a physics step
+  // between changes, and the chain's products are the costly part of the read.
+  const glm::vec3* worldColumns() const;
 
   GameObject* owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1.0f};
   std::uint64_t changed_ = ++stamps_;  // stamp of the last change to the local values or the parent
+  mutable glm::vec3 worldCols_[4]{};
+  mutable std::uint64_t worldColsAt_ = 0;  // 0: not taken yet (every stamp is later)
+  mutable glm::quat worldRot_{1, 0, 0, 0};
+  mutable std::uint64_t worldRotAt_ = 0;
   // One count for every scene and world, on the main thread like all scene state.
   static inline std::uint64_t stamps_ = 0;
   friend class GameObject;

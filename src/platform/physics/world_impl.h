@@ -86,6 +86,7 @@ struct BodyProxy {
   bool dirty = true;             // compound and mass need rebuilding
   glm::vec3 writtenPos{0.0f};    // transform pose the body last wrote (or read)
   glm::quat writtenRot{1, 0, 0, 0};
+  std::uint64_t writtenAt = 0;   // Transform stamp when that pose was read (0: not read since added)
   glm::vec3 velocityBefore{0.0f};// linear velocity before the step, for collision events
   glm::vec3 shapesBefore{0.0f};  // centre of the body's shapes before the step (world), for the sweep
   btVector3 shapesLo{0, 0, 0};   // bounds of the shapes in the compound's frame, taken once a step

@@ -164,7 +164,13 @@ void WorldImpl::syncBodyIn(BodyProxy& b, float) {
 
   glm::vec3 tp;
   glm::quat tq;
-  worldPose(r.transform(), tp, tq);
+  // A transform untouched since its pose was last read reads the same again.
+  if (b.writtenAt != 0 && !r.transform().changedSince(b.writtenAt)) {
+    tp = b.writtenPos;
+    tq = b.writtenRot;
+  } else {
+    worldPose(r.transform(), tp, tq);
+  }
   bool moved = tp != b.writtenPos || tq != b.writtenRot;
   glm::vec3 pos = moved ? tp : r.position_;
   glm::quat rot = moved ? tq : r.rotation_;
@@ -189,6 +195,7 @@ void WorldImpl::syncBodyIn(BodyProxy& b, float) {
     r.rotation_ = rot;
     b.writtenPos = tp;
     b.writtenRot = tq;
+    b.writtenAt = Transform::currentStamp();
   }
   int locks = static_cast<int>(r.constraints);
   if (!r.isKinematic) {
@@ -283,6 +290,7 @@ void WorldImpl::writeBack() {
     if (b->body->isKinematic && b->movedByBody)
       b->body->transform().setPositionAndRotation(b->body->position_, b->body->rotation_);
     worldPose(b->body->transform(), b->writtenPos, b->writtenRot);
+    b->writtenAt = Transform::currentStamp();
   }
 }
 
