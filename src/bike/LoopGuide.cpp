@@ -34,9 +34,7 @@ bool LoopGuide::enter(glm::vec3 wheels, glm::vec3 forward) {
     if (!piece) continue;
     const sky::Transform& t = piece->transform();
     const glm::vec3 local = glm::inverse(t.rotation()) * (wheels - t.position());
-    // Over the entry, on its deck and heading along it.
-    if (local.z > -0.5f && local.z < 3.0f && std::abs(local.x) < 2.5f && std::abs(local.y) < 1.5f &&
-        glm::dot(forward, t.forward()) > 0.7f) {
+    if (sky::LoopPath::entering(local, glm::dot(forward, t.forward()))) {
       on_ = static_cast<int>(i);
       progress_ = 0.0f;
       offDeck_ = 0.0f;
@@ -76,15 +74,8 @@ void LoopGuide::FixedUpdate() {
   const glm::quat rot = piece->transform().rotation();
   const glm::vec3 origin = piece->transform().position();
   const glm::vec3 local = glm::inverse(rot) * (wheels - origin);
-  // The nearest point of the centre line a little behind or ahead of the last one: the loop's
-  // exit runs beside its entry, so a search over the whole path could jump across.
-  const float length = l.path.length();
-  float best = 1e30f, at = progress_;
-  for (float d = -2.0f; d <= 6.0f; d += 0.25f) {
-    const float u = std::clamp(progress_ + d / length, 0.0f, 1.0f);
-    const float gap = glm::distance(l.path.at(u).position, local);
-    if (gap < best) best = gap, at = u;
-  }
+  const sky::LoopPath::Nearest near = l.path.nearestAround(local, progress_);
+  const float best = near.distance, at = near.u;
   offDeck_ = grounded ? 0.0f : offDeck_ + static_cast<float>(time().deltaTime);
   if (best > kLostLine || offDeck_ > offDeckTime) {
     on_ = -1;
@@ -101,6 +92,7 @@ void LoopGuide::FixedUpdate() {
   const glm::vec3 normal = rot * l.path.at(progress_).up;
   // Past the exit the line goes on straight ahead (the aim would otherwise close in on the
   // exit and swing about as the bike reaches it).
+  const float length = l.path.length();
   const float ahead = progress_ * length + aimAhead;
   const glm::vec3 onPath = ahead <= length ? l.path.at(ahead / length).position
                                            : l.path.exit() + glm::vec3(0, 0, ahead - length);

@@ -176,12 +176,10 @@ void Autopilot::followLoop(const bike::BikeControl& bike) {
   for (const auto& w : bike.wheels)
     if (const sky::WheelCollider* c = w.collider.get()) grounded = grounded || c->isGrounded();
   if (onLoop_.index < 0) {
-    // On a loop once over its entry, on its deck and heading along it.
     for (size_t i = 0; i < loops_.size(); ++i) {
       const Loop& l = loops_[i];
-      glm::vec3 local = glm::inverse(l.rotation) * (wheels - l.entry);
-      if (local.z > -0.5f && local.z < 3.0f && std::abs(local.x) < 2.5f && std::abs(local.y) < 1.5f &&
-          glm::dot(t.forward(), l.forward) > 0.7f) {
+      const glm::vec3 local = glm::inverse(l.rotation) * (wheels - l.entry);
+      if (sky::LoopPath::entering(local, glm::dot(t.forward(), l.forward))) {
         onLoop_ = {static_cast<int>(i), 0.0f, clock_};
         break;
       }
@@ -190,14 +188,8 @@ void Autopilot::followLoop(const bike::BikeControl& bike) {
   }
   const Loop& l = loops_[onLoop_.index];
   const glm::vec3 local = glm::inverse(l.rotation) * (wheels - l.entry);
-  // The nearest point of the centre line a little behind or ahead of the last one.
-  const float length = l.path.length();
-  float best = 1e30f, at = onLoop_.progress;
-  for (float d = -2.0f; d <= 6.0f; d += 0.25f) {
-    float u = std::clamp(onLoop_.progress + d / length, 0.0f, 1.0f);
-    float gap = glm::distance(l.path.at(u).position, local);
-    if (gap < best) best = gap, at = u;
-  }
+  const sky::LoopPath::Nearest near = l.path.nearestAround(local, onLoop_.progress);
+  const float best = near.distance, at = near.u;
   if (grounded) onLoop_.lastOnDeck = clock_;
   if (best > 6.0f || clock_ - onLoop_.lastOnDeck > kLoopOffDeck) {  // fallen off it
     onLoop_ = {};

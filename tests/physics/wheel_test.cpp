@@ -166,19 +166,16 @@ TEST_F(WheelTest, BrakedRigHoldsOnASlopeWithoutCreepOrJitter) {
   }
 }
 
-TEST_F(WheelTest, RoundWheelMeetsAStepBeforeItsCentreReachesIt) {
-  // A 6 cm kerb from z = 3 on: a round wheel touches its edge while the centre is still
-  // short of it; a ray under the centre would only find it once the centre is over it.
-  ground();
-  sky::GameObject* kerb = object("Kerb", {0, 0.03f, 11.5f});
-  add<sky::BoxCollider>(kerb)->size = {10, 0.06f, 17};
-  Rig r = makeRig(*this, {0, 0.4f, -2});
-  step(100);
+// Rolls a rig towards a 6 cm kerb whose face stands at z = 3: its round front wheel touches the
+// kerb's edge while its centre is still short of the face, by less than its radius.
+void expectFrontMeetsKerbEarly(PhysicsFixture& f) {
+  Rig r = makeRig(f, {0, 0.4f, -2});
+  f.step(100);
   r.body->setVelocity({0, 0, 2});
   sky::WheelCollider* front = r.wheels[0];
   float touchedAt = 1e9f;
   for (int i = 0; i < 150 && touchedAt > 1e8f; ++i) {
-    step();
+    f.step();
     sky::WheelHit hit;
     glm::vec3 c;
     glm::quat q;
@@ -187,6 +184,15 @@ TEST_F(WheelTest, RoundWheelMeetsAStepBeforeItsCentreReachesIt) {
   }
   EXPECT_LT(touchedAt, 3.0f - 0.05f);
   EXPECT_GT(touchedAt, 3.0f - front->radius);
+}
+
+TEST_F(WheelTest, RoundWheelMeetsAStepBeforeItsCentreReachesIt) {
+  // A 6 cm kerb from z = 3 on: a round wheel touches its edge while the centre is still
+  // short of it; a ray under the centre would only find it once the centre is over it.
+  ground();
+  sky::GameObject* kerb = object("Kerb", {0, 0.03f, 11.5f});
+  add<sky::BoxCollider>(kerb)->size = {10, 0.06f, 17};
+  expectFrontMeetsKerbEarly(*this);
 }
 
 // The same kerb as part of the course mesh: the wheel meets its edge through the triangles it
@@ -215,21 +221,7 @@ TEST_F(WheelTest, RoundWheelMeetsAMeshKerbHoweverTheMeshIsPlaced) {
                                {-5, 0.06f, 3}, {5, 0.06f, 3}, {-5, 0.06f, 20}, {5, 0.06f, 20}};
     for (glm::vec3 v : world) m->vertices.push_back(glm::vec3(toLocal * glm::vec4(v, 1)));
     m->indices = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5, 4, 6, 5, 5, 6, 7};
-    Rig r = makeRig(*this, {0, 0.4f, -2});
-    step(100);
-    r.body->setVelocity({0, 0, 2});
-    sky::WheelCollider* front = r.wheels[0];
-    float touchedAt = 1e9f;
-    for (int i = 0; i < 150 && touchedAt > 1e8f; ++i) {
-      step();
-      sky::WheelHit hit;
-      glm::vec3 c;
-      glm::quat q;
-      front->getWorldPose(c, q);
-      if (front->getGroundHit(hit) && hit.point.y > 0.02f) touchedAt = c.z;
-    }
-    EXPECT_LT(touchedAt, 3.0f - 0.05f);
-    EXPECT_GT(touchedAt, 3.0f - front->radius);
+    expectFrontMeetsKerbEarly(*this);
   }
 }
 

@@ -82,6 +82,16 @@ void LoopPath::trace(float amplitude) {
   }
 }
 
+LoopPath::Nearest LoopPath::nearestAround(glm::vec3 p, float u) const {
+  Nearest best{u, 1e30f};
+  for (float d = -2.0f; d <= 6.0f; d += 0.25f) {
+    const float v = std::clamp(u + d / length_, 0.0f, 1.0f);
+    const float gap = glm::distance(at(v).position, p);
+    if (gap < best.distance) best = {v, gap};
+  }
+  return best;
+}
+
 LoopFrame LoopPath::at(float u) const {
   float x = std::clamp(u, 0.0f, 1.0f) * float(kSamples);
   int i = std::min(static_cast<int>(x), kSamples - 1);

@@ -37,6 +37,19 @@ class LoopPath {
   glm::vec3 exit() const { return samples_.back().position; }
   float length() const { return length_; }
   float radius() const { return radius_; }
+  /// The point of the centre line nearest `p` (piece frame) from 2 m behind to 6 m ahead of `u`:
+  /// the exit runs beside the entry, so a search over the whole path could jump across.
+  struct Nearest {
+    float u;         ///< share of the way round (0..1)
+    float distance;  ///< from `p` (m)
+  };
+  Nearest nearestAround(glm::vec3 p, float u) const;
+  /// Whether a rider at `p` (piece frame) heading `headingDot` (cosine to the entry's heading)
+  /// has come onto the loop: over its entry, on its deck, heading along it.
+  static bool entering(glm::vec3 p, float headingDot) {
+    return p.z > -0.5f && p.z < 3.0f && p.x > -2.5f && p.x < 2.5f && p.y > -1.5f && p.y < 1.5f && headingDot > 0.7f;
+  }
+
   /// Largest heading off the entry's, reached over the top (degrees, negative = to the left).
   float topHeading() const;
 
