@@ -7,20 +7,38 @@
 
 namespace sky {
 
-float WheelFrictionCurve::evaluate(float slip) const {
-  float s = std::fabs(slip);
+namespace {
+
+// The curve's value (signed like the slip) and slope (of the value at |slip|, >= 0 only in the
+// rising part) from one pass over its pieces: the spin step needs both at every sub-step.
+// evaluate() and curveSlope() read the same formulas; what a caller leaves unused is dropped.
+struct CurvePoint {
   float value;
-  if (s < extremumSlip) {
-    float a = s / extremumSlip;
-    value = extremumValue * (-a * a * a + a * a + a);
-  } else if (s < asymptoteSlip) {
-    float a = (s - extremumSlip) / (asymptoteSlip - extremumSlip);
-    value = extremumValue + (asymptoteValue - extremumValue) * (3 * a * a - 2 * a * a * a);
+  float slope;
+};
+
+inline CurvePoint curveAt(const WheelFrictionCurve& c, float slip) {
+  float s = std::fabs(slip);
+  float value, slope;
+  if (s < c.extremumSlip) {
+    float a = s / c.extremumSlip;
+    value = c.extremumValue * (-a * a * a + a * a + a);
+    slope = c.extremumValue * (-3 * a * a + 2 * a + 1) / c.extremumSlip;
+  } else if (s < c.asymptoteSlip) {
+    float a = (s - c.extremumSlip) / (c.asymptoteSlip - c.extremumSlip);
+    value = c.extremumValue + (c.asymptoteValue - c.extremumValue) * (3 * a * a - 2 * a * a * a);
+    slope = std::max(0.0f, (c.asymptoteValue - c.extremumValue) * (6 * a - 6 * a * a) /
+                               (c.asymptoteSlip - c.extremumSlip));
   } else {
-    value = asymptoteValue;
+    value = c.asymptoteValue;
+    slope = 0.0f;
   }
-  return slip < 0 ? -value : value;
+  return {slip < 0 ? -value : value, slope};
 }
+
+}  // namespace
+
+float WheelFrictionCurve::evaluate(float slip) const { return curveAt(*this, slip).value; }
 
 namespace wheel_model {
 
@@ -32,30 +50,13 @@ float sidewaysSlip(float vLat, float vLong) {
   return std::atan2(vLat, std::max(std::fabs(vLong), kSlipSpeedFloor));
 }
 
-float curveSlope(const WheelFrictionCurve& c, float slip) {
-  float s = std::fabs(slip);
-  if (s < c.extremumSlip) {
-    float a = s / c.extremumSlip;
-    return c.extremumValue * (-3 * a * a + 2 * a + 1) / c.extremumSlip;
-  }
-  if (s < c.asymptoteSlip) {
-    float a = (s - c.extremumSlip) / (c.asymptoteSlip - c.extremumSlip);
-    return std::max(0.0f, (c.asymptoteValue - c.extremumValue) * (6 * a - 6 * a * a) /
-                              (c.asymptoteSlip - c.extremumSlip));
-  }
-  return 0.0f;
-}
+float curveSlope(const WheelFrictionCurve& c, float slip) { return curveAt(c, slip).slope; }
 
 float peakForce(const WheelFrictionCurve& c, float load) {
   return std::max(c.extremumValue, c.asymptoteValue) * std::max(c.stiffness, 0.0f) * load;
 }
 
 namespace {
-
-float tyreForce(const SpinInput& in, float omega, float vd) {
-  float f = in.curve->evaluate((omega * in.radius - in.vLong) / vd) * std::max(in.curve->stiffness, 0.0f) * in.load;
-  return std::clamp(f, -in.maxForce, in.maxForce);
-}
 
 // The brake takes up to brake × h / I of spin (I including what the tyre's grip adds to the
 // wheel in the implicit step), never more than there is: a brake strong enough to stop the
@@ -93,19 +94,30 @@ SpinResult integrateSpin(const SpinInput& in) {
   float rate = stiffLoad * in.curve->extremumValue / std::max(in.curve->extremumSlip, 1e-4f) * r * r / (vd * inertia);
   int n = std::clamp(static_cast<int>(std::ceil(rate * in.dt * 0.25f)), 1, kMaxSubsteps);
   float h = in.dt / static_cast<float>(n);
+  // Loop-invariant factors, hoisted with the same operand order so every sub-step rounds as before.
+  const float stiff = std::max(in.curve->stiffness, 0.0f);
+  const float hr2 = h * r * r, inertiaVd = inertia * vd;
+  const float hOverI = h / inertia, hDamp = h * in.dampingRate / inertia;
+  // Tyre force at a spin, held to the grip left, and the curve's slope there (one slip, one pass).
+  auto tyreAt = [&](float w, float& curveSlopeAt) {
+    const CurvePoint p = curveAt(*in.curve, (w * r - in.vLong) / vd);
+    curveSlopeAt = p.slope;
+    return std::clamp(p.value * stiff * in.load, -in.maxForce, in.maxForce);
+  };
   float sum = 0;
-  float f0 = tyreForce(in, omega, vd);  // each sub-step's end force is the next one's start force
+  float s0;
+  float f0 = tyreAt(omega, s0);  // each sub-step's end force and slope are the next one's start
   for (int k = 0; k < n; ++k) {
-    float slope = std::fabs(f0) >= in.maxForce ? 0.0f : curveSlope(*in.curve, (omega * r - in.vLong) / vd) * stiffLoad;
-    float a = h * r * r * slope / (inertia * vd);
+    float slope = std::fabs(f0) >= in.maxForce ? 0.0f : s0 * stiffLoad;
+    float a = hr2 * slope / inertiaVd;
     // ω1 = ω0 + h/I (T − r (F0 + F'·r(ω1 − ω0)/vd) − d ω1 − brake), solved for ω1. The brake is
     // inside the solve: applied after it, each sub-step's brake would leave the tyre at a slip
     // far past T/r and a light brake would stop the bike as hard as the grip allows.
-    float denom = 1 + a + h * in.dampingRate / inertia;
-    float next = (omega * (1 + a) + h / inertia * (in.motorTorque - r * f0)) / denom;
+    float denom = 1 + a + hDamp;
+    float next = (omega * (1 + a) + hOverI * (in.motorTorque - r * f0)) / denom;
     out.locked = applyBrake(next, brake, h, inertia * denom);
     omega = next;
-    f0 = tyreForce(in, omega, vd);
+    f0 = tyreAt(omega, s0);
     sum += f0;
   }
   out.omega = omega;
