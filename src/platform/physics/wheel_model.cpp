@@ -115,7 +115,18 @@ SpinResult integrateSpin(const SpinInput& in) {
     // far past T/r and a light brake would stop the bike as hard as the grip allows.
     float denom = 1 + a + hDamp;
     float next = (omega * (1 + a) + hOverI * (in.motorTorque - r * f0)) / denom;
-    out.locked = applyBrake(next, brake, h, inertia * denom);
+    if (brake > 0) {
+      out.locked = applyBrake(next, brake, h, inertia * denom);
+    } else {
+      if (next == 0) next = 0;  // what a zero brake reach leaves: +0, never −0
+      if (next == omega) {
+        // Without a brake a sub-step is a function of ω alone: once ω comes back unchanged, the
+        // rest of the step repeats this one, so only its force is added (in the same order).
+        omega = next;
+        for (; k < n; ++k) sum += f0;
+        break;
+      }
+    }
     omega = next;
     f0 = tyreAt(omega, s0);
     sum += f0;
