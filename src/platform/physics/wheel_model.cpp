@@ -137,7 +137,11 @@ SpinResult integrateSpin(const SpinInput& in) {
   return out;
 }
 
-float advanceSpinAngle(float angle, float omega, float dt) { return std::fmod(angle + omega * dt, glm::two_pi<float>()); }
+float advanceSpinAngle(float angle, float omega, float dt) {
+  // fmod returns an angle already inside one turn unchanged; the libm call is only for the rest.
+  const float a = angle + omega * dt;
+  return std::fabs(a) < glm::two_pi<float>() ? a : std::fmod(a, glm::two_pi<float>());
+}
 
 float restingTravel(glm::vec3 mount, glm::vec3 point, glm::vec3 normal, float facing, float radius) {
   return (glm::dot(mount - point, normal) - radius) / facing;

@@ -237,13 +237,6 @@ float sanitise(float v, bool& bad) {
   return 0.0f;
 }
 
-// Effective mass of the body against a push at world `point` along `dir` (kg); 0 for immovable.
-float effectiveMass(const btRigidBody& rb, const btVector3& point, const btVector3& dir) {
-  if (rb.getInvMass() <= 0) return 0.0f;
-  float d = rb.computeImpulseDenominator(point, dir);
-  return d > 1e-9f ? 1.0f / d : 0.0f;
-}
-
 // One corner of a mesh's triangle as the mesh's own triangle walk reads it: the stored
 // coordinates (single or double precision) times the mesh's scaling.
 bool readCorner(const unsigned char* vertices, PHY_ScalarType type, int stride, int index, const btVector3& scaling,
@@ -553,6 +546,13 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   if (groundBody) v -= gl(groundBody->getVelocityInLocalPoint(contact - groundBody->getCenterOfMassPosition()));
   const bool dynamic = !r->isKinematic && rb.getInvMass() > 0;
   const float share = 1.0f / static_cast<float>(std::max(1, b->groundedWheels));
+  // The body's effective mass against a push at the contact along `dir` (kg), worked out as
+  // btRigidBody::computeImpulseDenominator does, the lever shared by the three directions.
+  const btVector3 lever = contact - com;
+  auto massAlong = [&](const btVector3& dir) {
+    const float d = rb.getInvMass() + dir.dot((lever.cross(dir) * rb.getInvInertiaTensorWorld()).cross(lever));
+    return d > 1e-9f ? 1.0f / d : 0.0f;
+  };
 
   // Suspension.
   wheel_model::SuspensionInput susp;
@@ -563,7 +563,7 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   susp.compression = travelMax - found.travel;
   susp.compressionSpeed = -glm::dot(v, up);
   susp.capDamper = dynamic;
-  susp.upMass = dynamic ? effectiveMass(rb, contact, bt(up)) * share : 0.0f;
+  susp.upMass = dynamic ? massAlong(bt(up)) * share : 0.0f;
   susp.dt = dt;
   const float load = wheel_model::suspensionLoad(susp);
 
@@ -577,8 +577,8 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   float sideMass = 0, fwdMass = 0;
   if (dynamic) {
     vPred = v + dt * (gl(rb.getGravity()) + (gl(rb.getTotalForce()) + up * load) * rb.getInvMass());
-    sideMass = effectiveMass(rb, contact, bt(side));
-    fwdMass = effectiveMass(rb, contact, bt(fwd));
+    sideMass = massAlong(bt(side));
+    fwdMass = massAlong(bt(fwd));
   }
   wheel_model::GripInput grip;
   grip.sideMax = wheel_model::peakForce(w.sidewaysFriction, load);
