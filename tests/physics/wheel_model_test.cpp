@@ -2,6 +2,7 @@
 // The tyre curve, slip definitions and spin integration, by hand-computed cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/constants.hpp>
@@ -35,6 +36,18 @@ TEST(FrictionCurve, SlopeIsExtremumOverSlipAtZeroAndFlatAtTheExtremum) {
   EXPECT_NEAR(wm::curveSlope(c, 0.0f), 5.0f, 1e-5f);
   EXPECT_NEAR(wm::curveSlope(c, 0.2f), 0.0f, 1e-5f);
   EXPECT_EQ(wm::curveSlope(c, 0.9f), 0.0f);
+}
+
+TEST(FrictionCurve, SlopeIsTheValuesDerivativeOnEveryPiece) {
+  // The spin step takes value and slope from one pass over the curve: a slope read from the
+  // wrong piece, or the falling piece's negative slope let through, shows against the value's
+  // own central difference (the implicit step only uses the rising slope, so falling is 0).
+  WheelFrictionCurve c{0.3f, 1.2f, 0.9f, 0.6f, 1.0f};
+  const float h = 1e-3f;
+  for (float slip : {0.05f, 0.15f, 0.25f, -0.15f, 0.45f, 0.6f, 0.8f, 1.5f}) {
+    float diff = (c.evaluate(std::fabs(slip) + h) - c.evaluate(std::fabs(slip) - h)) / (2 * h);
+    EXPECT_NEAR(wm::curveSlope(c, slip), std::max(0.0f, diff), 2e-3f) << "slip " << slip;
+  }
 }
 
 TEST(Slip, DefinitionsAndSigns) {
@@ -101,6 +114,27 @@ TEST(Spin, FreeWheelSpinsUpToRollingSpeed) {
   in.curve = &c;
   for (int i = 0; i < 50; ++i) in.omega = wm::integrateSpin(in).omega;
   EXPECT_NEAR(in.omega * in.radius, 12.0f, 0.01f);
+}
+
+TEST(Spin, MotorTorqueAtSteadyRollingIsCarriedByTheTyre) {
+  // Once the spin settles, the sub-steps left in a step repeat the last one: the mean force must
+  // still count every one of them, so at steady rolling the tyre carries exactly T / r.
+  WheelFrictionCurve c{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
+  for (float motor : {100.0f, -80.0f, 250.0f}) {
+    wm::SpinInput in;
+    in.radius = 0.3f;
+    in.inertia = 0.05f;  // light wheel, stiff tyre: several sub-steps per step
+    in.vLong = 4;
+    in.omega = 4 / 0.3f;
+    in.load = 1500;
+    in.maxForce = 1500;
+    in.motorTorque = motor;
+    in.curve = &c;
+    wm::SpinResult r;
+    for (int i = 0; i < 40; ++i) in.omega = (r = wm::integrateSpin(in)).omega;
+    EXPECT_GT(r.substeps, 1) << motor;
+    EXPECT_NEAR(r.force, motor / 0.3f, 1e-4f * std::fabs(motor / 0.3f)) << motor;
+  }
 }
 
 TEST(Spin, BrakeWithinTheGripPullsTorqueOverRadius) {
