@@ -439,6 +439,10 @@ bool sweepNear(const GroundNear& near, const btVector3& from, const btVector3& t
     if (!TestAabbAgainstAabb2(lo, hi, tri.lo, tri.hi)) continue;
     SphereSweepHit h;
     if (!sweepSphereTriangle(a, b, radius, tri.v, h) || !(h.fraction < best.fraction)) continue;
+    // A start already touching (pressed in, a rail beside the tyre) may overlap several
+    // triangles, and which one Bullet's sweep reports then depends on its penetration solver:
+    // those few go to it.
+    if (h.fraction <= 0) return false;
     best = h;
     any = true;
   }
