@@ -4,7 +4,6 @@
 #include <spdlog/spdlog.h>
 
 #include <BulletCollision/BroadphaseCollision/btQuantizedBvh.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/ray_triangle.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_sweep.h"
 #include "platform/physics/wheel_collider.h"
@@ -131,17 +131,6 @@ GroundPatch* newGroundPatch() { return new GroundPatch; }
 
 namespace {
 
-struct PatchRay : btTriangleRaycastCallback {
-  using btTriangleRaycastCallback::btTriangleRaycastCallback;
-  btScalar reportHit(const btVector3& n, btScalar fraction, int, int) override {
-    normal = n;
-    hit = true;
-    return fraction;
-  }
-  btVector3 normal{0, 0, 0};
-  bool hit = false;
-};
-
 // Ground under and around one wheel: when a single solid triangle mesh is all that reaches
 // into the box around the suspension, its triangles there are picked from the wheel's patch and
 // the wheel's rays are cast against them, which spares the broadphase and the mesh tree a walk
@@ -174,24 +163,24 @@ bool castWheelRay(const btCollisionWorld& world, const GroundNear& near, const b
   if (near.covers(from, to)) {
     const btTransform& t = near.mesh->getWorldTransform();
     btTransform toLocal = t.inverse();
-    PatchRay ray(toLocal * from, toLocal * to);
+    const btVector3 a = toLocal * from, b = toLocal * to;
     // A triangle clear of the ray's bounds cannot be hit (the bounds are widened a little so
     // one touching them still goes to the exact test).
-    btVector3 lo = ray.m_from, hi = ray.m_from;
-    lo.setMin(ray.m_to);
-    hi.setMax(ray.m_to);
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
     lo -= btVector3(1e-4f, 1e-4f, 1e-4f);
     hi += btVector3(1e-4f, 1e-4f, 1e-4f);
+    RayTriangleHit ray;
     for (int k = 0; k < near.count; ++k) {
       auto& tri = near.patch->triangles[near.picked[k]];
       if (!TestAabbAgainstAabb2(lo, hi, tri.lo, tri.hi)) continue;
-      btVector3 v[3] = {tri.v[0], tri.v[1], tri.v[2]};
-      ray.processTriangle(v, tri.part, tri.index);
+      rayTriangle(a, b, tri.v, ray);
     }
     if (!ray.hit) return false;
     out.object = near.mesh;
     out.normal = t.getBasis() * ray.normal;
-    out.point.setInterpolate3(from, to, ray.m_hitFraction);
+    out.point.setInterpolate3(from, to, ray.fraction);
     return true;
   }
   WheelRay ray(from, to, self);
