@@ -451,7 +451,7 @@ bool sweepNear(const GroundNear& near, const btVector3& from, const btVector3& t
 // step; what lies behind only matters when the ground drops away under the centre (rolling
 // off an edge, its lip still under the tyre), which shows as last step's contact standing
 // out of the new plane. Otherwise (edges, steps, ramp starts, loops, a gap under the centre) the sphere
-// is swept through the world.
+// is swept: against the wheel's triangles when they cover the sweep, through the world otherwise.
 bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::vec3 up, glm::vec3 forward,
                            float radius, float travelMax, float heading, const glm::vec3* lastContact,
                            GroundPatch& patch, GroundContact& out) {
