@@ -4,7 +4,6 @@
 #include <spdlog/spdlog.h>
 
 #include <BulletCollision/BroadphaseCollision/btQuantizedBvh.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
@@ -15,7 +14,9 @@
 
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/ray_triangle.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_sweep.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/physics/wheel_model.h"
 #include "platform/physics/world_impl.h"
@@ -130,17 +131,6 @@ GroundPatch* newGroundPatch() { return new GroundPatch; }
 
 namespace {
 
-struct PatchRay : btTriangleRaycastCallback {
-  using btTriangleRaycastCallback::btTriangleRaycastCallback;
-  btScalar reportHit(const btVector3& n, btScalar fraction, int, int) override {
-    normal = n;
-    hit = true;
-    return fraction;
-  }
-  btVector3 normal{0, 0, 0};
-  bool hit = false;
-};
-
 // Ground under and around one wheel: when a single solid triangle mesh is all that reaches
 // into the box around the suspension, its triangles there are picked from the wheel's patch and
 // the wheel's rays are cast against them, which spares the broadphase and the mesh tree a walk
@@ -173,24 +163,24 @@ bool castWheelRay(const btCollisionWorld& world, const GroundNear& near, const b
   if (near.covers(from, to)) {
     const btTransform& t = near.mesh->getWorldTransform();
     btTransform toLocal = t.inverse();
-    PatchRay ray(toLocal * from, toLocal * to);
+    const btVector3 a = toLocal * from, b = toLocal * to;
     // A triangle clear of the ray's bounds cannot be hit (the bounds are widened a little so
     // one touching them still goes to the exact test).
-    btVector3 lo = ray.m_from, hi = ray.m_from;
-    lo.setMin(ray.m_to);
-    hi.setMax(ray.m_to);
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
     lo -= btVector3(1e-4f, 1e-4f, 1e-4f);
     hi += btVector3(1e-4f, 1e-4f, 1e-4f);
+    RayTriangleHit ray;
     for (int k = 0; k < near.count; ++k) {
       auto& tri = near.patch->triangles[near.picked[k]];
       if (!TestAabbAgainstAabb2(lo, hi, tri.lo, tri.hi)) continue;
-      btVector3 v[3] = {tri.v[0], tri.v[1], tri.v[2]};
-      ray.processTriangle(v, tri.part, tri.index);
+      rayTriangle(a, b, tri.v, ray);
     }
     if (!ray.hit) return false;
     out.object = near.mesh;
     out.normal = t.getBasis() * ray.normal;
-    out.point.setInterpolate3(from, to, ray.m_hitFraction);
+    out.point.setInterpolate3(from, to, ray.fraction);
     return true;
   }
   WheelRay ray(from, to, self);
@@ -396,6 +386,54 @@ void gatherGround(btCollisionWorld& world, std::uint64_t generation, const btCol
   near.hi = hi;
 }
 
+struct SweptGround {
+  const btCollisionObject* object = nullptr;  // nullptr: nothing hit
+  float fraction = 1.0f;
+  btVector3 point{0, 0, 0}, normal{0, 0, 0};
+};
+
+// The wheel's sphere swept from `from` to `to` against the gathered triangles, when they cover
+// the whole sweep (so the mesh is the only solid it can meet) and the mesh has no margin: the
+// same stop, point and normal as Bullet's sweep of the world, without its per-triangle GJK.
+// False when the sweep must go through the world; true with `out.object` null when it meets
+// nothing.
+bool sweepNear(const GroundNear& near, const btVector3& from, const btVector3& to, float radius, SweptGround& out) {
+  if (!near.mesh || near.mesh->getCollisionShape()->getMargin() != 0) return false;
+  const btVector3 r(radius, radius, radius);
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  if (!near.covers(lo - r, hi + r)) return false;
+  const btTransform& t = near.mesh->getWorldTransform();
+  const btTransform toLocal = t.inverse();
+  const btVector3 a = toLocal * from, b = toLocal * to;
+  lo = a;
+  hi = a;
+  lo.setMin(b);
+  hi.setMax(b);
+  lo -= r;
+  hi += r;
+  // In the tree's order, keeping the first of equal stops, as Bullet's sweep does.
+  SphereSweepHit best;
+  bool any = false;
+  for (int k = 0; k < near.count; ++k) {
+    const auto& tri = near.patch->triangles[near.picked[k]];
+    if (!TestAabbAgainstAabb2(lo, hi, tri.lo, tri.hi)) continue;
+    SphereSweepHit h;
+    if (!sweepSphereTriangle(a, b, radius, tri.v, h) || !(h.fraction < best.fraction)) continue;
+    // A start already touching (pressed in, a rail beside the tyre) may overlap several
+    // triangles, and which one Bullet's sweep reports then depends on its penetration solver:
+    // those few go to it.
+    if (h.fraction <= 0) return false;
+    best = h;
+    any = true;
+  }
+  out = SweptGround{};
+  if (!any) return true;
+  out = {near.mesh, best.fraction, t * best.point, t.getBasis() * best.normal};
+  return true;
+}
+
 }  // namespace
 
 // The wheel is a sphere of its radius moving down the suspension from one radius above full
@@ -406,7 +444,7 @@ void gatherGround(btCollisionWorld& world, std::uint64_t generation, const btCol
 // step; what lies behind only matters when the ground drops away under the centre (rolling
 // off an edge, its lip still under the tyre), which shows as last step's contact standing
 // out of the new plane. Otherwise (edges, steps, ramp starts, loops, a gap under the centre) the sphere
-// is swept through the world.
+// is swept: against the wheel's triangles when they cover the sweep, through the world otherwise.
 bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::vec3 up, glm::vec3 forward,
                            float radius, float travelMax, float heading, const glm::vec3* lastContact,
                            GroundPatch& patch, GroundContact& out) {
@@ -414,9 +452,9 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
   const glm::vec3 top = mount + up * lift;
   GroundContact underCentre;  // the plane under the centre, if the sweep finds only an obstacle
   bool haveUnderCentre = false;
+  GroundNear near;
   {
     btVector3 from = bt(top), to = bt(top - up * (lift + travelMax + radius));
-    GroundNear near;
     gatherGround(world, shapeGeneration, self, from, to, 1.2f * radius + 0.03f, patch, near);
     RayResult hit;
     bool exact = castWheelRay(world, near, from, to, &self, hit) && exactHit(*hit.object, from, to, hit.point, hit.normal);
@@ -449,28 +487,40 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
         if (clear) return true;
         underCentre = out;
         haveUnderCentre = true;
+      } else if (t < -lift) {
+        // Pressed in past the sweep's start (a hard landing, a loop's entry): the sweep then
+        // starts touching and may meet the surface rising ahead first, which would leave the
+        // wheel in the air for a step while the body sinks. The plane under the centre stays
+        // the ground, at full overtravel as the sweep reports a start touching.
+        underCentre = {centre - n * radius, n, -lift, hit.object};
+        haveUnderCentre = true;
       }
     }
   }
   const float reach = travelMax + lift;
   btVector3 from = bt(top), to = bt(mount - up * travelMax);
-  wheelSphere.setUnscaledRadius(radius);
-  WheelSweep sweep(from, to, &self);
-  world.convexSweepTest(&wheelSphere, btTransform(btQuaternion::getIdentity(), from),
-                        btTransform(btQuaternion::getIdentity(), to), sweep);
-  if (!sweep.hasHit()) return false;
-  glm::vec3 n = glm::normalize(gl(sweep.m_hitNormalWorld));
+  SweptGround swept;
+  if (!sweepNear(near, from, to, radius, swept)) {
+    wheelSphere.setUnscaledRadius(radius);
+    WheelSweep sweep(from, to, &self);
+    world.convexSweepTest(&wheelSphere, btTransform(btQuaternion::getIdentity(), from),
+                          btTransform(btQuaternion::getIdentity(), to), sweep);
+    if (!sweep.hasHit()) return false;
+    swept = {sweep.m_hitCollisionObject, sweep.m_closestHitFraction, sweep.m_hitPointWorld, sweep.m_hitNormalWorld};
+  }
+  if (!swept.object) return false;
+  glm::vec3 n = glm::normalize(gl(swept.normal));
   if (glm::dot(n, up) < 0) n = -n;
-  const float travel = sweep.m_closestHitFraction * reach - lift;
+  const float travel = swept.fraction * reach - lift;
   // A rail's top edge or a wall's corner beside the tyre is not ground: the plane under the
   // centre, if any, stays the ground.
-  const bool obstacle = wheel_model::obstacleBeside(travel, gl(sweep.m_hitPointWorld) - mount, up, radius);
+  const bool obstacle = wheel_model::obstacleBeside(travel, gl(swept.point) - mount, up, radius);
   if (glm::dot(n, up) < kMinGroundNormalUp || obstacle) {
     if (!haveUnderCentre) return false;
     out = underCentre;
     return true;
   }
-  out = {gl(sweep.m_hitPointWorld), n, travel, sweep.m_hitCollisionObject};
+  out = {gl(swept.point), n, travel, swept.object};
   return true;
 }
 
@@ -531,6 +581,10 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   glm::vec3 lastContact = w.hit_.point;  // from the air: sweep all round
   GroundContact found;
   if (!w.groundPatch_) w.groundPatch_.reset(newGroundPatch());  // made when the wheel joins the world
+  // The broadphase sizes its ray walk's stack on the first ray or sweep through the world;
+  // wheels on their own triangles seldom make one, so the first query in steady riding would.
+  if (auto& stacks = broadphase.m_rayTestStacks; stacks.size() > 0 && stacks[0].capacity() < btDbvt::DOUBLE_STACKSIZE)
+    stacks[0].reserve(btDbvt::DOUBLE_STACKSIZE);
   w.groundPatch_->slack = std::clamp(glm::length(mountVelocity) * dt * kPatchSteps, kPatchSlack, kWidestPatchSlack);
   if (!findGround(rb, mount, up, fwd0, radius, travelMax, heading, w.grounded_ ? &lastContact : nullptr,
                   *w.groundPatch_, found))
