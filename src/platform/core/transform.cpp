@@ -22,8 +22,6 @@ struct Affine {
 
 Affine localAffine(glm::vec3 p, glm::quat q, glm::vec3 s) {
   glm::mat3 r = glm::mat3_cast(q);
-  // Most objects are unscaled, and a product with 1 is the same number.
-  if (s == glm::vec3(1.0f)) return {{r[0], r[1], r[2], p}};
   return {{r[0] * s.x, r[1] * s.y, r[2] * s.z, p}};
 }
 
