@@ -53,14 +53,19 @@ bool Transform::changedSince(std::uint64_t stamp) const {
   return false;
 }
 
+const glm::vec3* Transform::worldColumns() const {
+  // The common read: nothing in the chain moved since the columns were taken.
+  return changedSince(worldColsAt_) ? freshColumns() : worldCols_;
+}
+
 // Each level brings its parent's kept value up to date first; after that the parent's stamp
 // tells whether anything above changed since this level's was taken (a parent refreshes only
-// after such a change, and a refresh is stamped later). So a read checks every level of the
-// chain once, where asking each level whether anything above it changed would walk the rest
-// of the chain again at every level.
-const glm::vec3* Transform::worldColumns() const {
+// after such a change, and a refresh is stamped later). So a stale read checks every level of
+// the chain once, where asking each level whether anything above it changed would walk the
+// rest of the chain again at every level.
+const glm::vec3* Transform::freshColumns() const {
   const Transform* p = parent();
-  const glm::vec3* above = p ? p->worldColumns() : nullptr;
+  const glm::vec3* above = p ? p->freshColumns() : nullptr;
   if (changed_ > worldColsAt_ || (p && p->worldColsAt_ > worldColsAt_)) {
     Affine local = localAffine(localPosition_, localRotation_, localScale_);
     if (above) compose(above, local, worldCols_);
@@ -90,11 +95,8 @@ void Transform::setPosition(glm::vec3 world) {
 glm::quat Transform::rotation() const {
   const Transform* p = parent();
   if (!p) return localRotation_;
-  // As worldColumns: the parent first, then its stamp (a root keeps no copy: its last change).
-  glm::quat above = p->rotation();
-  std::uint64_t aboveAt = p->parent() ? p->worldRotAt_ : p->changed_;
-  if (changed_ > worldRotAt_ || aboveAt > worldRotAt_) {
-    worldRot_ = glm::normalize(above * localRotation_);
+  if (changedSince(worldRotAt_)) {
+    worldRot_ = glm::normalize(p->rotation() * localRotation_);
     worldRotAt_ = stamps_;
   }
   return worldRot_;
