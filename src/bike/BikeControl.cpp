@@ -196,7 +196,9 @@ void BikeControl::FixedUpdate() {
 
   float sampleSum = 0.0f;
   int sampleCount = 0;
-  for (int i = 0; i < 2; ++i) wheelPass(i, step, sampleSum, sampleCount);
+  // Both wheel passes run the nitro block; its exhaust objects are looked up once for both.
+  const Flames flames = nitroFlames();
+  for (int i = 0; i < 2; ++i) wheelPass(i, step, flames, sampleSum, sampleCount);
   drivePass(engineTorque(sampleSum, sampleCount));
   engineSound();
 }
@@ -254,7 +256,7 @@ void BikeControl::reverseDriving() {
   }
 }
 
-void BikeControl::wheelPass(int i, float step, float& sampleSum, int& sampleCount) {
+void BikeControl::wheelPass(int i, float step, const Flames& flames, float& sampleSum, int& sampleCount) {
   WheelComponent& w = wheels[i];
   sky::WheelCollider* c = w.collider.get();
   if (!c) return;
@@ -273,13 +275,15 @@ void BikeControl::wheelPass(int i, float step, float& sampleSum, int& sampleCoun
 
   brakesAndGrip(i);
   if (i == kRear && slip != 0.0f && std::isfinite(slip)) setWheelGrip(*c, bikeSetting.stiffness / slip);
-  nitroPass(step);
+  nitroPass(step, flames);
 
   float spun = sky::wrap(w.rotation + step * c->rpm() * 360.0f / 60.0f, 360.0f);
   if (std::isfinite(spun)) w.rotation = spun;
   // A turn about x alone: the same rotation as the Euler angles (rotation, 0, 0), without the
-  // two identity turns they compose with.
-  if (sky::Transform* t = w.wheel.get()) t->setLocalRotation(sky::angleAxis(w.rotation, {1.0f, 0.0f, 0.0f}));
+  // two identity turns they compose with. The axis is already a unit one, so the general turn's
+  // normalising of it (which leaves (1, 0, 0) exactly as it is) is skipped.
+  if (sky::Transform* t = w.wheel.get())
+    t->setLocalRotation(glm::angleAxis(glm::radians(w.rotation), glm::vec3(1.0f, 0.0f, 0.0f)));
 
   groundContact(i, w, step);
 }
@@ -311,10 +315,14 @@ void BikeControl::setWheelGrip(sky::WheelCollider& c, float stiffness) {
   c.sidewaysFriction.stiffness = stiffness;
 }
 
-void BikeControl::nitroPass(float step) {
+void BikeControl::nitroPass(float step) { nitroPass(step, nitroFlames()); }
+
+BikeControl::Flames BikeControl::nitroFlames() {
+  return {keptOn(flames_[0], bikeParticles.shiftParticle1.get()), keptOn(flames_[1], bikeParticles.shiftParticle2.get())};
+}
+
+void BikeControl::nitroPass(float step, const Flames& flames) {
   sky::AudioSource* nitro = bikeSounds.nitro.get();
-  sky::ParticleSystem* flames[2] = {keptOn(flames_[0], bikeParticles.shiftParticle1.get()),
-                                    keptOn(flames_[1], bikeParticles.shiftParticle2.get())};
   if (shift && currentGear >= 2 && speed > 50.0f && shifmotor) {
     shifting = true;
     if (powerShift == 0.0f) shifmotor = false;

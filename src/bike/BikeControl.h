@@ -210,7 +210,10 @@ class BikeControl : public sky::Behaviour {
   static void reflect(sky::Reflect<BikeControl>& r);
 
  private:
-  void wheelPass(int i, float step, float& sampleSum, int& sampleCount);
+  using Flames = std::array<sky::ParticleSystem*, 2>;  // the nitro exhaust systems, null when none
+  Flames nitroFlames();
+  void nitroPass(float step, const Flames& flames);
+  void wheelPass(int i, float step, const Flames& flames, float& sampleSum, int& sampleCount);
   void groundContact(int i, WheelComponent& w, float step);
   void brakeParticles(int i, WheelComponent& w, const sky::WheelHit& hit, float step);
   void setWheelGrip(sky::WheelCollider& c, float stiffness);

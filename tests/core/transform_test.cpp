@@ -121,4 +121,47 @@ TEST_F(TransformChainTest, KeptWorldValuesFollowEveryChange) {
   }
 }
 
+// A change can reach a kept value through an ancestor that was read, and so brought up to date,
+// before the kept value is read again: the bike's two wheels share the body and the first wheel's
+// read renews it. The next read of the other branch must still see the change.
+TEST_F(TransformChainTest, KeptWorldValuesFollowAChangeAnAncestorWasReadAfter) {
+  struct Case {
+    const char* name;
+    void (*change)(Transform& root, Transform& mid);
+    void (*readBetween)(Transform& mid, Transform& sibling);
+  };
+  const Case cases[] = {
+      {"root moved, middle read", [](Transform& r, Transform&) { r.setLocalPosition({4, -1, 7}); },
+       [](Transform& m, Transform&) { (void)m.localToWorld(), (void)m.rotation(); }},
+      {"root turned, sibling read", [](Transform& r, Transform&) { r.setLocalRotation(euler({5, 80, -3})); },
+       [](Transform&, Transform& s) { (void)s.position(), (void)s.rotation(); }},
+      {"middle turned, sibling read", [](Transform&, Transform& m) { m.setLocalRotation(euler({0, -35, 12})); },
+       [](Transform&, Transform& s) { (void)s.localToWorld(), (void)s.rotation(); }},
+      {"root turned, root read", [](Transform& r, Transform&) { r.rotate({0, 1, 0}, 27.0f); },
+       [](Transform& m, Transform&) { (void)m.parent()->localToWorld(), (void)m.parent()->rotation(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Transform& leaf = build({{{1, 2, 3}, {10, 20, 30}, {1, 1, 1}},
+                             {{0, 0.5f, 0.7f}, {-12, 3, 0}, {1, 1, 1}},
+                             {{0.2f, -0.4f, 0.1f}, {0, 0, 90}, {1, 1, 1}}});
+    Transform& mid = *leaf.parent();
+    Transform& root = *mid.parent();
+    Transform& sibling = engine->scene().createObject("sibling", &mid.gameObject())->transform();
+    sibling.setLocalPosition({-0.2f, -0.4f, -0.6f});
+    sibling.setLocalRotation(euler({0, 0, 30}));
+    for (Transform* t : {&leaf, &sibling}) (void)t->localToWorld(), (void)t->rotation(), (void)t->position();
+    const glm::mat4 before = leaf.localToWorld();
+    c.change(root, mid);
+    c.readBetween(mid, sibling);
+    const glm::mat4 full = matrixProduct(leaf);
+    EXPECT_NE(full, before) << "the change should move the leaf";
+    EXPECT_EQ(leaf.localToWorld(), full);
+    EXPECT_EQ(leaf.position(), glm::vec3(matrixProduct(mid) * glm::vec4(leaf.localPosition(), 1.0f)));
+    EXPECT_EQ(leaf.rotation(), rotationProduct(leaf));
+    EXPECT_EQ(sibling.localToWorld(), matrixProduct(sibling));
+    EXPECT_EQ(sibling.rotation(), rotationProduct(sibling));
+  }
+}
+
 }  // namespace

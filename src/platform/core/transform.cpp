@@ -25,15 +25,12 @@ Affine localAffine(glm::vec3 p, glm::quat q, glm::vec3 s) {
   return {{r[0] * s.x, r[1] * s.y, r[2] * s.z, p}};
 }
 
-// a * b, as glm's mat4 product sums its columns.
-Affine compose(const Affine& a, const Affine& b) {
-  Affine m;
-  for (int j = 0; j < 3; ++j) m.col[j] = a.col[0] * b.col[j].x + a.col[1] * b.col[j].y + a.col[2] * b.col[j].z;
-  m.col[3] = a.col[0] * b.col[3].x + a.col[1] * b.col[3].y + a.col[2] * b.col[3].z + a.col[3];
-  return m;
+// out = a * b, as glm's mat4 product sums its columns (a is read in place: it is the parent's
+// kept columns, and copying them costs as much as a column of the product).
+void compose(const glm::vec3* a, const Affine& b, glm::vec3* out) {
+  for (int j = 0; j < 3; ++j) out[j] = a[0] * b.col[j].x + a[1] * b.col[j].y + a[2] * b.col[j].z;
+  out[3] = a[0] * b.col[3].x + a[1] * b.col[3].y + a[2] * b.col[3].z + a[3];
 }
-
-Affine asAffine(const glm::vec3* cols) { return {{cols[0], cols[1], cols[2], cols[3]}}; }
 
 // m * (v, 1), as glm's matrix-vector product pairs its terms.
 glm::vec3 applyPoint(const glm::vec3* m, glm::vec3 v) { return (m[0] * v.x + m[1] * v.y) + (m[2] * v.z + m[3]); }
@@ -57,11 +54,23 @@ bool Transform::changedSince(std::uint64_t stamp) const {
 }
 
 const glm::vec3* Transform::worldColumns() const {
-  if (changedSince(worldColsAt_)) {
+  // The common read: nothing in the chain moved since the columns were taken.
+  return changedSince(worldColsAt_) ? freshColumns() : worldCols_;
+}
+
+// Each level brings its parent's kept value up to date first; after that the parent's stamp
+// tells whether anything above changed since this level's was taken (a parent refreshes only
+// after such a change, and a refresh is stamped later). So a stale read checks every level of
+// the chain once, where asking each level whether anything above it changed would walk the
+// rest of the chain again at every level.
+const glm::vec3* Transform::freshColumns() const {
+  const Transform* p = parent();
+  const glm::vec3* above = p ? p->freshColumns() : nullptr;
+  if (changed_ > worldColsAt_ || (p && p->worldColsAt_ > worldColsAt_)) {
     Affine local = localAffine(localPosition_, localRotation_, localScale_);
-    const Transform* p = parent();
-    Affine m = p ? compose(asAffine(p->worldColumns()), local) : local;
-    for (int i = 0; i < 4; ++i) worldCols_[i] = m.col[i];
+    if (above) compose(above, local, worldCols_);
+    else
+      for (int i = 0; i < 4; ++i) worldCols_[i] = local.col[i];
     worldColsAt_ = stamps_;
   }
   return worldCols_;

@@ -112,6 +112,8 @@ class Transform {
   // each kept with the stamp it was taken at: a pose is read several times a physics step
   // between changes, and the chain's products are the costly part of the read.
   const glm::vec3* worldColumns() const;
+  // The same once something in the chain changed: brings the levels above up to date first.
+  const glm::vec3* freshColumns() const;
 
   GameObject* owner_;
   glm::vec3 localPosition_{0.0f};
