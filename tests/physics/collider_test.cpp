@@ -118,6 +118,38 @@ TEST_F(ColliderTest, StaticColliderFollowsEveryWayItsPoseChanges) {
   }
 }
 
+// A static piece moved by code after it has sat still for a while meets bodies where it is
+// now, and no longer holds them where it was.
+TEST_F(ColliderTest, MovedStaticColliderCollidesWhereItIsNow) {
+  struct Case {
+    const char* name;
+    glm::vec3 from, to;  // the piece's centre before and after the move
+    float bodyY;         // where the body starts, above the origin
+    bool held;           // whether the body ends resting on the piece's top (y = 0.5)
+  } cases[] = {
+      {"moved under a falling body", {20, 0, 0}, {0, 0, 0}, 3.0f, true},
+      {"moved out from under a resting body", {0, 0, 0}, {20, 0, 0}, 1.0f, false},
+      {"slid along under a resting body", {0, 0, 0}, {1, 0, 0}, 1.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sky::GameObject* piece = object("Piece", c.from);
+    add<sky::BoxCollider>(piece)->size = {4, 1, 4};
+    step(10);  // long enough for the world to treat it as settled
+    sky::GameObject* crate = object("Crate", {0, c.bodyY, 0});
+    add<sky::BoxCollider>(crate);
+    sky::Rigidbody* b = body(crate);
+    step(25);
+    piece->transform().setPosition(c.to);
+    step(25);
+    if (c.held) EXPECT_NEAR(b->position().y, 1.0f, 0.05f);
+    else EXPECT_LT(b->position().y, 0.0f);  // falling through where the top was
+    scene().destroy(piece);
+    scene().destroy(crate);
+    engine->frame(kStep);
+  }
+}
+
 TEST_F(ColliderTest, DisabledColliderIsGoneUntilEnabled) {
   sky::GameObject* g = object("Box");
   auto* c = add<sky::BoxCollider>(g);

@@ -130,6 +130,19 @@ struct GroundContact {
 struct GroundPatch;  // triangles a wheel gathered around it (world_wheels.cpp)
 GroundPatch* newGroundPatch();
 
+// Bullet's world without the per-step work our scenes never need (world_step.cpp): the
+// bounds of our static colliders are renewed when the world moves them, not every step;
+// no predictive contacts while no body asks for Bullet's own CCD; no damping pass for
+// undamped bodies (drag is ours).
+struct StepWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override;
+
+ protected:
+  void predictUnconstraintMotion(btScalar dt) override;
+  void createPredictiveContacts(btScalar dt) override;
+};
+
 struct WorldImpl {
   explicit WorldImpl(PhysicsWorld& owner);
   ~WorldImpl();
@@ -168,7 +181,7 @@ struct WorldImpl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  StepWorld world{&dispatcher, &broadphase, &solver, &config};
   std::unique_ptr<btOverlapFilterCallback> filter;
   btSphereShape wheelSphere{0.5f};
   btSphereShape fastBodySphere{0.5f};  // swept ahead of a fast body, at its thickness

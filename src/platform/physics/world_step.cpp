@@ -82,6 +82,36 @@ struct SweptBand : btBroadphaseAabbCallback, btTriangleCallback {
 
 namespace physics_detail {
 
+void StepWorld::updateAabbs() {
+  // Colliders of their own (static pieces and triggers) only move when syncObjects or
+  // placeOwn sets their pose, and both renew their bounds then; bodies go Bullet's way.
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (o->getUserIndex() == kColliderObject) continue;
+    if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+  }
+}
+
+void StepWorld::predictUnconstraintMotion(btScalar dt) {
+  // Bullet's pass, without its damping step for bodies that have none (ours: drag is applied
+  // in syncBodyOut): scaling by pow(1 - 0, dt) = 1 changes nothing.
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(dt);
+    body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+  }
+}
+
+void StepWorld::createPredictiveContacts(btScalar dt) {
+  // Bullet only makes predictive contacts for bodies given a CCD motion threshold; while none
+  // has one, its pass would predict every body's move for nothing.
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) return btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+  releasePredictiveContacts();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+}
+
 // Centre of the body's shapes (the middle of their bounds) in the world. The sweep starts
 // there, not at the centre of mass: a centre of mass set near the bottom of the shapes would
 // put the ray at ground level, where every ramp start stops the body dead. The bounds are the
