@@ -164,6 +164,7 @@ struct WorldImpl {
   void syncBodyOut(BodyProxy& b, float dt);
   void sweepFastBody(BodyProxy& b);
   glm::vec3 shapesCentre(const BodyProxy& b) const;
+  void renewBounds(ColliderProxy& p);
   void writeBack();
   // Wheels (world_wheels.cpp)
   void stepWheel(WheelCollider& w, float dt);

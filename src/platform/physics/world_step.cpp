@@ -15,6 +15,11 @@ using namespace physics_detail;
 
 namespace {
 
+// Extra broadphase bounds around static solid pieces (m): a pair with a body within this of a
+// piece's bounds stays alive. Costs a few hundred instructions a step for a body just above a
+// piece; saves the compound pair being dropped and made again (two allocations) at each crest.
+constexpr float kSolidBoundsMargin = 0.5f;
+
 // Drops the angular velocity about locked own axes: the lock holds in the body's frame
 // however the body is turned.
 glm::vec3 lockAngular(glm::vec3 w, glm::quat q, int locks) {
@@ -110,6 +115,18 @@ void StepWorld::createPredictiveContacts(btScalar dt) {
     if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) return btDiscreteDynamicsWorld::createPredictiveContacts(dt);
   releasePredictiveContacts();
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+}
+
+// Broadphase bounds of a collider with an object of its own, as Bullet would set them (the
+// contact margin around the shape), solid pieces with a margin more: a body riding over a
+// crest of a course piece keeps its pair with it instead of the pair (and the compound's
+// child algorithms, which allocate) being dropped and made again a moment later.
+void WorldImpl::renewBounds(ColliderProxy& p) {
+  btCollisionObject& o = *p.object;
+  btVector3 lo, hi;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+  const float m = gContactBreakingThreshold + (p.trigger ? 0.0f : kSolidBoundsMargin);
+  world.getBroadphase()->setAabb(o.getBroadphaseHandle(), lo - btVector3(m, m, m), hi + btVector3(m, m, m), world.getDispatcher());
 }
 
 // Centre of the body's shapes (the middle of their bounds) in the world. The sweep starts
@@ -267,7 +284,7 @@ void WorldImpl::syncObjects() {
     c->lastPos = p;
     c->lastRot = q;
     c->object->setWorldTransform(bt(p + q * c->localPos, q));
-    world.updateSingleAabb(c->object.get());
+    renewBounds(*c);
   }
 }
 

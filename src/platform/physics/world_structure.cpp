@@ -172,7 +172,7 @@ void WorldImpl::placeOwn(ColliderProxy& p) {
   o.setWorldTransform(bt(p.lastPos + p.lastRot * p.localPos, p.lastRot));
   int group = p.trigger ? (p.body ? kBodyTriggerGroup : kStaticTriggerGroup) : kStaticGroup;
   world.addCollisionObject(&o, group, maskOf(group));
-  world.updateSingleAabb(&o);  // with the contact margin; the step leaves these bounds alone
+  renewBounds(p);  // the step leaves these bounds alone
   p.placed = true;
   bumpShapeGeneration();
 }
