@@ -91,6 +91,7 @@ struct BodyProxy {
   glm::vec3 shapesBefore{0.0f};  // centre of the body's shapes before the step (world), for the sweep
   btVector3 shapesLo{0, 0, 0};   // bounds of the shapes in the compound's frame, taken once a step
   btVector3 shapesHi{0, 0, 0};
+  bool shapesKnown = false;      // those bounds match the compound (cleared whenever it changes)
   float sweepRadius = 0.0f;      // sphere swept along fast moves so thin pieces stop the body (m)
   int groundedWheels = 0;        // wheels on the ground in the last step
   int groundedNow = 0;

@@ -264,7 +264,12 @@ void WorldImpl::syncBodyIn(BodyProxy& b, float) {
   r.wakeRequested_ = r.sleepRequested_ = false;
   b.velocityBefore = r.velocity_;
   if (b.compound) {
-    b.compound->getAabb(btTransform::getIdentity(), b.shapesLo, b.shapesHi);
+    // The shapes' own bounds only change with the compound: a child moved, added or removed,
+    // or the centre of mass shifted (each clears shapesKnown).
+    if (!b.shapesKnown) {
+      b.compound->getAabb(btTransform::getIdentity(), b.shapesLo, b.shapesHi);
+      b.shapesKnown = true;
+    }
     b.shapesBefore = shapesCentre(b);
   }
 }
