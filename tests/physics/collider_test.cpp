@@ -1,13 +1,25 @@
 // SPDX-License-Identifier: MIT
 // Collider shapes, compounds on child objects, static colliders moved by code,
 // the enable flag and triangle meshes.
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "physics/physics_fixture.h"
 
 namespace {
 
 using namespace physicstest;
+
+// Bullet's allocations while counting is on.
+long bulletAllocs = 0;
+void* countingAlloc(size_t n) {
+  ++bulletAllocs;
+  return std::malloc(n);
+}
+void plainFree(void* p) { std::free(p); }
 
 struct ColliderTest : PhysicsFixture {
   float topUnder(glm::vec3 above) {
@@ -116,6 +128,65 @@ TEST_F(ColliderTest, StaticColliderFollowsEveryWayItsPoseChanges) {
     scene().destroy(spare);
     engine->frame(kStep);
   }
+}
+
+// A static piece moved by code after it has sat still for a while meets bodies where it is
+// now, and no longer holds them where it was.
+TEST_F(ColliderTest, MovedStaticColliderCollidesWhereItIsNow) {
+  struct Case {
+    const char* name;
+    glm::vec3 from, to;  // the piece's centre before and after the move
+    float bodyY;         // where the body starts, above the origin
+    bool held;           // whether the body ends resting on the piece's top (y = 0.5)
+  } cases[] = {
+      {"moved under a falling body", {20, 0, 0}, {0, 0, 0}, 3.0f, true},
+      {"moved out from under a resting body", {0, 0, 0}, {20, 0, 0}, 1.0f, false},
+      {"slid along under a resting body", {0, 0, 0}, {1, 0, 0}, 1.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sky::GameObject* piece = object("Piece", c.from);
+    add<sky::BoxCollider>(piece)->size = {4, 1, 4};
+    step(10);  // long enough for the world to treat it as settled
+    sky::GameObject* crate = object("Crate", {0, c.bodyY, 0});
+    add<sky::BoxCollider>(crate);
+    sky::Rigidbody* b = body(crate);
+    step(25);
+    piece->transform().setPosition(c.to);
+    step(25);
+    if (c.held) EXPECT_NEAR(b->position().y, 1.0f, 0.05f);
+    else EXPECT_LT(b->position().y, 0.0f);  // falling through where the top was
+    scene().destroy(piece);
+    scene().destroy(crate);
+    engine->frame(kStep);
+  }
+}
+
+// Bullet allocates when a body's pair with a piece is made: a body hopping a little above a
+// piece (a bike over a crest) keeps its pair, so hopping along allocates nothing.
+TEST_F(ColliderTest, HoppingAlongAPieceAllocatesNothingInBullet) {
+  ground();
+  sky::GameObject* g = object("Ball", {0, 0.5f, 0});
+  add<sky::SphereCollider>(g);
+  sky::Rigidbody* b = body(g);
+  float highest = 0;
+  auto hops = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      b->setVelocity({1, 2.5f, 0});  // about 0.3 m up, down again in half a second
+      for (int s = 0; s < 26; ++s) {
+        step();
+        highest = std::max(highest, b->position().y);
+      }
+    }
+  };
+  hops(5);  // Bullet's pools and arrays grow to size
+  bulletAllocs = 0;
+  btAlignedAllocSetCustom(countingAlloc, plainFree);
+  hops(10);
+  btAlignedAllocSetCustom(nullptr, nullptr);
+  EXPECT_EQ(bulletAllocs, 0);
+  EXPECT_GT(highest, 0.7f);            // clear of the piece's bounds, margin aside
+  EXPECT_LT(b->position().y, 0.6f);    // and back on it
 }
 
 TEST_F(ColliderTest, DisabledColliderIsGoneUntilEnabled) {

@@ -91,6 +91,7 @@ struct BodyProxy {
   glm::vec3 shapesBefore{0.0f};  // centre of the body's shapes before the step (world), for the sweep
   btVector3 shapesLo{0, 0, 0};   // bounds of the shapes in the compound's frame, taken once a step
   btVector3 shapesHi{0, 0, 0};
+  bool shapesKnown = false;      // those bounds match the compound (cleared whenever it changes)
   float sweepRadius = 0.0f;      // sphere swept along fast moves so thin pieces stop the body (m)
   int groundedWheels = 0;        // wheels on the ground in the last step
   int groundedNow = 0;
@@ -130,6 +131,19 @@ struct GroundContact {
 struct GroundPatch;  // triangles a wheel gathered around it (world_wheels.cpp)
 GroundPatch* newGroundPatch();
 
+// Bullet's world without the per-step work our scenes never need (world_step.cpp): the
+// bounds of our static colliders are renewed when the world moves them, not every step;
+// no predictive contacts while no body asks for Bullet's own CCD; no damping pass for
+// undamped bodies (drag is ours).
+struct StepWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override;
+
+ protected:
+  void predictUnconstraintMotion(btScalar dt) override;
+  void createPredictiveContacts(btScalar dt) override;
+};
+
 struct WorldImpl {
   explicit WorldImpl(PhysicsWorld& owner);
   ~WorldImpl();
@@ -151,6 +165,7 @@ struct WorldImpl {
   void syncBodyOut(BodyProxy& b, float dt);
   void sweepFastBody(BodyProxy& b);
   glm::vec3 shapesCentre(const BodyProxy& b) const;
+  void renewBounds(ColliderProxy& p);
   void writeBack();
   // Wheels (world_wheels.cpp)
   void stepWheel(WheelCollider& w, float dt);
@@ -168,7 +183,7 @@ struct WorldImpl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  StepWorld world{&dispatcher, &broadphase, &solver, &config};
   std::unique_ptr<btOverlapFilterCallback> filter;
   btSphereShape wheelSphere{0.5f};
   btSphereShape fastBodySphere{0.5f};  // swept ahead of a fast body, at its thickness

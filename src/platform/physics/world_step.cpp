@@ -15,6 +15,11 @@ using namespace physics_detail;
 
 namespace {
 
+// Extra broadphase bounds around static solid pieces (m): a pair with a body within this of a
+// piece's bounds stays alive. Costs a few hundred instructions a step for a body just above a
+// piece; saves the compound pair being dropped and made again (two allocations) at each crest.
+constexpr float kSolidBoundsMargin = 0.5f;
+
 // Drops the angular velocity about locked own axes: the lock holds in the body's frame
 // however the body is turned.
 glm::vec3 lockAngular(glm::vec3 w, glm::quat q, int locks) {
@@ -81,6 +86,48 @@ struct SweptBand : btBroadphaseAabbCallback, btTriangleCallback {
 }  // namespace
 
 namespace physics_detail {
+
+void StepWorld::updateAabbs() {
+  // Colliders of their own (static pieces and triggers) only move when syncObjects or
+  // placeOwn sets their pose, and both renew their bounds then; bodies go Bullet's way.
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (o->getUserIndex() == kColliderObject) continue;
+    if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+  }
+}
+
+void StepWorld::predictUnconstraintMotion(btScalar dt) {
+  // Bullet's pass, without its damping step for bodies that have none (ours: drag is applied
+  // in syncBodyOut): scaling by pow(1 - 0, dt) = 1 changes nothing.
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(dt);
+    body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+  }
+}
+
+void StepWorld::createPredictiveContacts(btScalar dt) {
+  // Bullet only makes predictive contacts for bodies given a CCD motion threshold; while none
+  // has one, its pass would predict every body's move for nothing.
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) return btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+  releasePredictiveContacts();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+}
+
+// Broadphase bounds of a collider with an object of its own, as Bullet would set them (the
+// contact margin around the shape), solid pieces with a margin more: a body riding over a
+// crest of a course piece keeps its pair with it instead of the pair (and the compound's
+// child algorithms, which allocate) being dropped and made again a moment later.
+void WorldImpl::renewBounds(ColliderProxy& p) {
+  btCollisionObject& o = *p.object;
+  btVector3 lo, hi;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+  const float m = gContactBreakingThreshold + (p.trigger ? 0.0f : kSolidBoundsMargin);
+  world.getBroadphase()->setAabb(o.getBroadphaseHandle(), lo - btVector3(m, m, m), hi + btVector3(m, m, m), world.getDispatcher());
+}
 
 // Centre of the body's shapes (the middle of their bounds) in the world. The sweep starts
 // there, not at the centre of mass: a centre of mass set near the bottom of the shapes would
@@ -217,7 +264,12 @@ void WorldImpl::syncBodyIn(BodyProxy& b, float) {
   r.wakeRequested_ = r.sleepRequested_ = false;
   b.velocityBefore = r.velocity_;
   if (b.compound) {
-    b.compound->getAabb(btTransform::getIdentity(), b.shapesLo, b.shapesHi);
+    // The shapes' own bounds only change with the compound: a child moved, added or removed,
+    // or the centre of mass shifted (each clears shapesKnown).
+    if (!b.shapesKnown) {
+      b.compound->getAabb(btTransform::getIdentity(), b.shapesLo, b.shapesHi);
+      b.shapesKnown = true;
+    }
     b.shapesBefore = shapesCentre(b);
   }
 }
@@ -237,7 +289,7 @@ void WorldImpl::syncObjects() {
     c->lastPos = p;
     c->lastRot = q;
     c->object->setWorldTransform(bt(p + q * c->localPos, q));
-    world.updateSingleAabb(c->object.get());
+    renewBounds(*c);
   }
 }
 

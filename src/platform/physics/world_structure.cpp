@@ -113,6 +113,7 @@ void WorldImpl::unplace(ColliderProxy& p) {
       int i = p.childIndex;
       int last = static_cast<int>(b.children.size()) - 1;
       b.compound->removeChildShapeByIndex(i);  // moves the last child into slot i
+      b.shapesKnown = false;
       std::swap(b.children[i], b.children[last]);
       b.children.pop_back();
       if (i < static_cast<int>(b.children.size())) b.children[i]->childIndex = i;
@@ -172,6 +173,7 @@ void WorldImpl::placeOwn(ColliderProxy& p) {
   o.setWorldTransform(bt(p.lastPos + p.lastRot * p.localPos, p.lastRot));
   int group = p.trigger ? (p.body ? kBodyTriggerGroup : kStaticTriggerGroup) : kStaticGroup;
   world.addCollisionObject(&o, group, maskOf(group));
+  renewBounds(p);  // the step leaves these bounds alone
   p.placed = true;
   bumpShapeGeneration();
 }
@@ -238,6 +240,7 @@ void WorldImpl::rebuildBody(BodyProxy& b) {
     b.rb->setCollisionShape(compound.get());
   }
   b.compound = std::move(compound);
+  b.shapesKnown = false;
   btRigidBody& rb = *b.rb;
   rb.setWorldTransform(pose);
   rb.setInterpolationWorldTransform(pose);
@@ -325,6 +328,7 @@ void WorldImpl::shiftCenterOfMass(BodyProxy& b, glm::vec3 com) {
   for (size_t i = 0; i < b.children.size(); ++i)
     b.compound->updateChildTransform(static_cast<int>(i), bt(b.children[i]->localPos - com, b.children[i]->localRot), false);
   b.compound->recalculateLocalAabb();
+  b.shapesKnown = false;
   btVector3 inertia(0.1f, 0.1f, 0.1f);
   if (!b.children.empty()) b.compound->calculateLocalInertia(1.0f, inertia);
   b.unitInertia = glm::max(gl(inertia), glm::vec3(1e-4f));
@@ -353,7 +357,10 @@ void WorldImpl::updateChildPoses(BodyProxy& b) {
     b.compound->updateChildTransform(static_cast<int>(i), bt(pos - b.comApplied, rot), false);
     changed = true;
   }
-  if (changed) b.compound->recalculateLocalAabb();
+  if (changed) {
+    b.compound->recalculateLocalAabb();
+    b.shapesKnown = false;
+  }
 }
 
 void WorldImpl::refresh() {
