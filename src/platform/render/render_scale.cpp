@@ -27,7 +27,9 @@ void RenderScaleController::setMode(int mode) {
   if (mode != kAuto) mode = std::clamp(mode, 25, 100);
   if (mode == mode_) return;
   mode_ = mode;
-  level_ = 0;
+  probing_ = mode == kAuto;
+  level_ = probing_ ? kLevels.size() - 1 : 0;
+  settled_ = 0;
   frame_ = 0;
   upAt_ = -1;
   upHold_ = 2 * settings_.windowFrames;
@@ -35,6 +37,15 @@ void RenderScaleController::setMode(int mode) {
   lastMedian_ = 0;
   window_.clear();
   skip_ = settings_.settleFrames;
+}
+
+void RenderScaleController::startAt(int percent) {
+  if (mode_ != kAuto) return;
+  size_t level = 0;
+  while (level + 1 < kLevels.size() && kLevels[level] > percent) ++level;
+  probing_ = false;
+  level_ = level;
+  window_.clear();
 }
 
 void RenderScaleController::change(size_t level) {
@@ -52,7 +63,7 @@ bool RenderScaleController::addFrame(double ms) {
     return false;
   }
   window_.push_back(ms);
-  if (int(window_.size()) < settings_.windowFrames) return false;
+  if (int(window_.size()) < (probing_ ? std::max(settings_.probeFrames, 1) : settings_.windowFrames)) return false;
   // The median: a lone hitch (a load, a page fault) moves nothing, a steady change does.
   sorted_.assign(window_.begin(), window_.end());
   const size_t mid = sorted_.size() / 2;
@@ -63,6 +74,17 @@ bool RenderScaleController::addFrame(double ms) {
 
   const int now = kLevels[level_];
   const double budget = settings_.budgetMs;
+  if (probing_) {
+    // The guess: the largest level whose predicted time (pessimistic going up) fits with
+    // headroom. Later windows refine it both ways.
+    probing_ = false;
+    size_t next = level_;
+    while (next > 0 && predict(median, now, kLevels[next - 1]) < budget * settings_.upBelow) --next;
+    if (next == level_) return false;
+    change(next);
+    return true;
+  }
+  if (frame_ - lastChange_ >= 4L * settings_.windowFrames) settled_ = now;
   // A step up that held for a few windows succeeded: retries start quick again.
   if (upAt_ >= 0 && frame_ - upAt_ > 4L * settings_.windowFrames) {
     upAt_ = -1;

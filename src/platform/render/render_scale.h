@@ -16,6 +16,7 @@ struct RenderScaleSettings {
   double downAbove = 1.10;          ///< step down when the window's median exceeds budget × this
   double upBelow = 0.90;            ///< step up when the next level is predicted under budget × this
   int windowFrames = 20;            ///< frames whose median decides a step
+  int probeFrames = 8;              ///< frames at the lowest level whose median picks auto's first level
   int settleFrames = 4;             ///< frames ignored after a change (new target, first-draw costs)
   int maxUpHoldFrames = 600;        ///< longest wait before retrying a level that failed (frames)
 };
@@ -29,9 +30,16 @@ class RenderScaleController {
 
   explicit RenderScaleController(RenderScaleSettings settings = {});
 
-  /// kAuto (0), or a percent 25..100 to pin the scale there; auto restarts at full scale.
+  /// kAuto (0), or a percent 25..100 to pin the scale there. Auto starts over at the lowest
+  /// level and, after a few frames, jumps to the largest level predicted to fit: a run's first
+  /// second is not spent walking down from full scale one window at a time.
   void setMode(int mode);
   int mode() const { return mode_; }
+  /// In auto mode, starts at the largest level at or below `percent` (where an earlier session
+  /// settled) instead of probing; it steps from there as usual. Ignored when pinned.
+  void startAt(int percent);
+  /// Auto's level once it has held for a few windows (percent), 0 before; worth remembering.
+  int settledPercent() const { return settled_; }
   /// Percent the next frame renders at.
   int percent() const { return mode_ == kAuto ? kLevels[level_] : mode_; }
   /// Feeds the time one frame's work took (ms); returns true when percent() changed.
@@ -43,7 +51,7 @@ class RenderScaleController {
   void change(size_t level);
   RenderScaleSettings settings_;
   int mode_ = kAuto;
-  size_t level_ = 0;
+  size_t level_ = kLevels.size() - 1;  // auto begins by probing at the lowest level
   std::vector<double> window_, sorted_;
   int skip_ = 0;           // frames still to ignore
   long frame_ = 0;         // frames fed in auto mode
@@ -51,6 +59,8 @@ class RenderScaleController {
   int upHold_ = 0;         // frames to wait at a level before trying the next one up
   long lastChange_ = 0;
   double lastMedian_ = 0;
+  bool probing_ = true;    // the first, short window at the lowest level is running
+  int settled_ = 0;
 };
 
 /// "auto", "100", "75" or "50" as a mode for RenderScaleController::setMode; nullopt otherwise.

@@ -112,16 +112,20 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::init(std::string& error) {
   // Spot cones cost every pixel a light reaches, and most scenes have point lights only.
-  for (size_t v = 0; v < std::size(shaders::kLightVariants); ++v)
-    for (bool spots : {false, true}) {
-      const std::string defines = "#define SHADOWS 1\n#define SPOTS " + std::string(spots ? "1" : "0") +
-                                  "\n#define LIGHT_COUNT " + std::to_string(shaders::kLightVariants[v]) + "\n";
-      if (!(spots ? litSpots_ : lit_)[v].build("lit", shaders::litVertex, shaders::litFragment, error, defines))
-        return false;
-    }
-  if (!unshadowed_.build("lit", shaders::litVertex, shaders::litFragment, error,
-                         "#define SHADOWS 0\n#define SPOTS 0\n#define LIGHT_COUNT 0\n"))
-    return false;
+  for (int textured : {0, 1}) {
+    const std::string kind = "#define TEXTURED " + std::to_string(textured) + "\n";
+    for (size_t v = 0; v < std::size(shaders::kLightVariants); ++v)
+      for (bool spots : {false, true}) {
+        const std::string defines = kind + "#define SHADOWS 1\n#define SPOTS " + std::string(spots ? "1" : "0") +
+                                    "\n#define LIGHT_COUNT " + std::to_string(shaders::kLightVariants[v]) + "\n";
+        if (!(spots ? litSpots_ : lit_)[textured][v].build("lit", shaders::litVertex, shaders::litFragment, error,
+                                                           defines))
+          return false;
+      }
+    if (!unshadowed_[textured].build("lit", shaders::litVertex, shaders::litFragment, error,
+                                     kind + "#define SHADOWS 0\n#define SPOTS 0\n#define LIGHT_COUNT 0\n"))
+      return false;
+  }
   if (!shadow_.build("shadow", shaders::shadowVertex, shaders::shadowFragment, error) ||
       !sky_.build("sky", shaders::skyVertex, shaders::skyFragment, error) ||
       !particle_.build("particle", shaders::particleVertex, shaders::particleFragment, error) ||
@@ -467,9 +471,18 @@ void SceneRenderer::prepare(unsigned framebuffer) {
     GLenum dst;
   };
   std::vector<GlProgram*> programs;
-  for (GlProgram& p : lit_) programs.push_back(&p);
-  programs.push_back(&unshadowed_);
+  for (int textured : {0, 1}) {
+    for (GlProgram& p : lit_[textured]) programs.push_back(&p);
+    programs.push_back(&unshadowed_[textured]);
+  }
   programs.push_back(&sceneryProgram_);
+  const auto unlit = [&](const GlProgram* p) { return p == &unshadowed_[0] || p == &unshadowed_[1]; };
+  const auto lightsOf = [&](const GlProgram* p) {
+    for (const auto& kind : lit_)
+      for (size_t v = 0; v < std::size(kind); ++v)
+        if (p == &kind[v]) return shaders::kLightVariants[v];
+    return 0;
+  };
   for (const State st : {State{false, GL_ZERO}, State{true, GL_ONE_MINUS_SRC_ALPHA}, State{true, GL_ONE}}) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (st.blend) glEnable(GL_BLEND);
@@ -479,11 +492,9 @@ void SceneRenderer::prepare(unsigned framebuffer) {
     for (GlProgram* program : programs) {
       // Additive materials glow (emissive), so they always take the program without lights;
       // blended ones take a few lights at most.
-      if (st.dst == GL_ONE && program != &unshadowed_) continue;
+      if (st.dst == GL_ONE && !unlit(program)) continue;
       if (st.blend && program == &sceneryProgram_) continue;  // scenery is opaque
-      if (st.blend && program != &unshadowed_ && program != &sceneryProgram_ &&
-          shaders::kLightVariants[program - lit_] > shaders::kMaxBlendedLights)
-        continue;
+      if (st.blend && lightsOf(program) > shaders::kMaxBlendedLights) continue;
       GlProgram& p = *program;
       setFrameUniforms(p, identity, glm::vec3(0));
       setMat4(p, "uModel", identity);
@@ -768,21 +779,24 @@ GlProgram& SceneRenderer::programFor(const DrawItem& d, int& lightSlots) {
   const int cap = d.material->blend == BlendMode::Opaque ? kMostLights : shaders::kMaxBlendedLights;
   const int count = emissive ? 0 : std::min(std::popcount(d.lights), cap);
   const bool shadowed = !emissive && shadowOn_ && d.material->receiveShadows && d.inShadowBox;
+  const int textured = d.texture != &white_;
   if (count == 0 && !shadowed) {
     lightSlots = 0;
-    return unshadowed_;
+    return unshadowed_[textured];
   }
   size_t v = 0;
   while (shaders::kLightVariants[v] < count) ++v;
   lightSlots = shaders::kLightVariants[v];
-  return (d.lights & spotLights_) ? litSpots_[v] : lit_[v];
+  return (d.lights & spotLights_) ? litSpots_[textured][v] : lit_[textured][v];
 }
 
 void SceneRenderer::drawSurfaces(bool blended, const glm::mat4& viewProjection, glm::vec3 eye) {
-  for (GlProgram& p : lit_) setFrameUniforms(p, viewProjection, eye);
-  if (spotLights_)
-    for (GlProgram& p : litSpots_) setFrameUniforms(p, viewProjection, eye);
-  setFrameUniforms(unshadowed_, viewProjection, eye);
+  for (int textured : {0, 1}) {
+    for (GlProgram& p : lit_[textured]) setFrameUniforms(p, viewProjection, eye);
+    if (spotLights_)
+      for (GlProgram& p : litSpots_[textured]) setFrameUniforms(p, viewProjection, eye);
+    setFrameUniforms(unshadowed_[textured], viewProjection, eye);
+  }
   if (!blended && sceneryHere_) setFrameUniforms(sceneryProgram_, viewProjection, eye);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);

@@ -145,9 +145,11 @@ class SceneRenderer {
   MeshLibrary& meshes_;
   TextureLibrary& textures_;
   MaterialLibrary& materials_;
-  GlProgram lit_[std::size(shaders::kLightVariants)];  // by light count, with the shadow map
-  GlProgram litSpots_[std::size(shaders::kLightVariants)];  // the same where a spot light is among them
-  GlProgram unshadowed_;  // no lights, no shadow map: far draws, emissive ones
+  // Each lit program in two kinds, [1] textured and [0] plain (the white texture skipped: most
+  // course pieces and bike parts take colour alone, and a filtered read costs every pixel).
+  GlProgram lit_[2][std::size(shaders::kLightVariants)];  // by light count, with the shadow map
+  GlProgram litSpots_[2][std::size(shaders::kLightVariants)];  // the same where a spot light is among them
+  GlProgram unshadowed_[2];  // no lights, no shadow map: far draws, emissive ones
   GlProgram shadow_, sky_, particle_, skyObject_;
   GlProgram sceneryProgram_;  // generated landscape: lit per vertex
   GlTexture white_;

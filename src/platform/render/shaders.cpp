@@ -114,7 +114,11 @@ float sunVisibility() {
 float highlightCurve(float x, float n) { return x / (n - n * x + x); }
 
 void main() {
+#if TEXTURED
   vec4 base = vColor * texture(uTexture, vUv * uUvScale);
+#else
+  vec4 base = vColor;  // untextured: a filtered read of the white texture would cost every pixel
+#endif
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 toEye = normalize(uCameraPosition - vWorld);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/app/app.h"
@@ -29,6 +30,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr float kFirstFrameSeconds = 1.0f / 60.0f;  // before any frame has been timed
 constexpr float kBenchFrameSeconds = 1.0f / 60.0f;  // fixed, so every machine draws the same frames
+
+// Where auto render scale settled in this window size (percent, int), so the next session starts
+// there: "options.autoRenderScale.1280x720".
+std::string settledScaleKey(glm::ivec2 size) {
+  return "options.autoRenderScale." + std::to_string(size.x) + "x" + std::to_string(size.y);
+}
 
 class WindowFrontend final : public Frontend {
  public:
@@ -66,9 +73,10 @@ class WindowFrontend final : public Frontend {
     // The options panel's choice, unless this run's command line or kind already pinned one.
     renderScaleOption_ = storedRenderScale(engine);
     if (!scalePinned_) scale_.setMode(renderScaleOption_);
+    syncSize(engine);
+    startWhereSettled(engine);
     renderer_->setRenderScale(scale_.percent() / 100.0f);
     renderer_->setScaleFixed(scale_.mode() != RenderScaleController::kAuto);
-    syncSize(engine);
     renderer_->prepare();
   }
 
@@ -142,6 +150,7 @@ class WindowFrontend final : public Frontend {
         renderer_->setRenderScale(scale_.percent() / 100.0f);
         spdlog::debug("render scale {}% after a median frame of {:.1f} ms", scale_.percent(), scale_.lastMedianMs());
       }
+      if (timeWork && scale_.settledPercent() != storedSettled_) rememberSettled(engine);
     }
     lastPresent_ = now;
     ++presented_;
@@ -181,8 +190,29 @@ class WindowFrontend final : public Frontend {
     if (scale == renderScaleOption_ || scalePinned_) return;
     renderScaleOption_ = scale;
     scale_.setMode(scale);
+    startWhereSettled(engine);
     renderer_->setRenderScale(scale_.percent() / 100.0f);
     renderer_->setScaleFixed(scale_.mode() != RenderScaleController::kAuto);
+  }
+
+  // A player's second session starts at the scale the first one settled on. Benchmarks neither
+  // read nor write it, so their runs stay comparable whatever ran before.
+  void startWhereSettled(Engine& engine) {
+    storedSettled_ = 0;
+    if (benchFrames_ > 0 || scale_.mode() != RenderScaleController::kAuto) return;
+    const std::string key = settledScaleKey(window_->drawableSize());
+    if (!engine.prefs().hasKey(key)) return;
+    const int percent = engine.prefs().getInt(key);
+    if (percent < RenderScaleController::kLevels.back() || percent > 100) return;  // damaged: probe afresh
+    scale_.startAt(percent);
+    storedSettled_ = percent;
+  }
+
+  void rememberSettled(Engine& engine) {
+    const int percent = scale_.settledPercent();
+    storedSettled_ = percent;
+    if (benchFrames_ > 0 || percent == 0) return;
+    engine.prefs().setInt(settledScaleKey(window_->drawableSize()), percent);
   }
 
   void windowEvent(Engine& engine, const SDL_WindowEvent& w) {
@@ -232,6 +262,7 @@ class WindowFrontend final : public Frontend {
   bool scalePinned_ = false;   // --render-scale, a script or --frames: the options do not apply
   bool started_ = false, waitForGpu_ = false;
   RenderScaleController scale_;
+  int storedSettled_ = 0;     // the settled auto scale last read or written (percent), 0 = none
   long long draws_ = 0, triangles_ = 0, shadowTriangles_ = 0;  // summed over the benchmark's timed frames
   Clock::time_point last_, lastPresent_, loadStarted_;
   bool timingLoad_ = false;
