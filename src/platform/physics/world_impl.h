@@ -24,6 +24,12 @@ class WheelCollider;
 
 namespace sky::physics_detail {
 
+// Extra broadphase bounds around static solid pieces (m): a pair with a body within this of a
+// piece's bounds stays alive. Costs a few hundred instructions a step for a body just above a
+// piece; saves the compound pair being dropped and made again (two allocations) at each crest.
+// Queries that pick a piece by its bounds take this back off (the wheels' ground look-up).
+constexpr float kStaticBoundsWidening = 0.5f;
+
 // Broadphase groups. Static and kinematic solids never meet each other; triggers meet
 // whatever moves; a trigger on a body also meets static solids.
 enum Group : int {

@@ -15,10 +15,6 @@ using namespace physics_detail;
 
 namespace {
 
-// Extra broadphase bounds around static solid pieces (m): a pair with a body within this of a
-// piece's bounds stays alive. Costs a few hundred instructions a step for a body just above a
-// piece; saves the compound pair being dropped and made again (two allocations) at each crest.
-constexpr float kSolidBoundsMargin = 0.5f;
 
 // Drops the angular velocity about locked own axes: the lock holds in the body's frame
 // however the body is turned.
@@ -125,7 +121,7 @@ void WorldImpl::renewBounds(ColliderProxy& p) {
   btCollisionObject& o = *p.object;
   btVector3 lo, hi;
   o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
-  const float m = gContactBreakingThreshold + (p.trigger ? 0.0f : kSolidBoundsMargin);
+  const float m = gContactBreakingThreshold + (p.trigger ? 0.0f : kStaticBoundsWidening);
   world.getBroadphase()->setAabb(o.getBroadphaseHandle(), lo - btVector3(m, m, m), hi + btVector3(m, m, m), world.getDispatcher());
 }
 

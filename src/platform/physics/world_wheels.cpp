@@ -52,16 +52,29 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
   const btCollisionObject* self;
 };
 
-// Solid objects whose bounds reach into a box: the first one and how many.
+// Solid objects whose bounds reach into a box: the first one and how many. Static pieces carry
+// wider broadphase bounds than their shapes (so pairs survive crests); one that reaches the box
+// only by that widening is checked against its shape's own bounds, as Bullet would pad them, so
+// a neighbouring piece does not take the wheel off its own triangles.
 struct BoxOccupants : btBroadphaseAabbCallback {
-  explicit BoxOccupants(const btCollisionObject* self) : self(self) {}
+  BoxOccupants(const btCollisionObject* self, const btVector3& lo, const btVector3& hi) : self(self), lo(lo), hi(hi) {}
   bool process(const btBroadphaseProxy* proxy) override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!wheelMayHit(o, self)) return true;
+    if (o->isStaticObject() && !reachesBox(*o, *proxy)) return true;
     if (!first) first = o;
     return ++count < 2;
   }
+  bool reachesBox(const btCollisionObject& o, const btBroadphaseProxy& proxy) const {
+    const btVector3 widening(kStaticBoundsWidening, kStaticBoundsWidening, kStaticBoundsWidening);
+    if (TestAabbAgainstAabb2(lo, hi, proxy.m_aabbMin + widening, proxy.m_aabbMax - widening)) return true;
+    btVector3 shapeLo, shapeHi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), shapeLo, shapeHi);
+    const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    return TestAabbAgainstAabb2(lo, hi, shapeLo - pad, shapeHi + pad);
+  }
   const btCollisionObject* self;
+  btVector3 lo, hi;
   const btCollisionObject* first = nullptr;
   int count = 0;
 };
@@ -316,7 +329,7 @@ void gatherGround(btCollisionWorld& world, std::uint64_t generation, const btCol
   hi.setMax(to);
   lo -= btVector3(reach, reach, reach);
   hi += btVector3(reach, reach, reach);
-  BoxOccupants occupants(&self);
+  BoxOccupants occupants(&self, lo, hi);
   world.getBroadphase()->aabbTest(lo, hi, occupants);
   if (occupants.count != 1) return;
   const btCollisionObject* mesh = occupants.first;
