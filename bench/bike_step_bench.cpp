@@ -12,12 +12,14 @@
 #include <btBulletDynamicsCommon.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bike/BikeControl.h"
 #include "bike/register_bike.h"
@@ -38,6 +40,7 @@ namespace {
 
 constexpr float kStep = 0.02f;
 constexpr int kStepsPerRun = 400;  // then both rigs go back to the start: the course is 320 m long
+constexpr int64_t kCountedIterations = 25 * kStepsPerRun;  // shortest run the ratio uses (steps)
 
 // Bullet's allocations while counting is on (its allocator hook covers every Bullet object).
 long bulletAllocations = 0;
@@ -48,7 +51,8 @@ void* countedAlloc(size_t n) {
 }
 void countedFree(void* p) { std::free(p); }
 
-double nsOurs = 0, nsRaycast = 0;
+// Time per step of every run of each benchmark (one per repetition).
+std::vector<double> nsOurs, nsRaycast;
 
 // Height of the rolling course at (x, z) (m).
 float courseHeight(float x, float z) { return 1.5f * std::sin(z * 0.05f) * std::cos(x * 0.04f); }
@@ -199,7 +203,7 @@ Course& course() {
 }
 
 template <class Step, class Place>
-void timedRun(benchmark::State& state, Step step, Place place, double& nsPerStep) {
+void timedRun(benchmark::State& state, Step step, Place place, std::vector<double>& runs) {
   long heapBefore = static_cast<long>(mallinfo2().uordblks);
   bulletAllocations = 0;
   countingBullet = true;
@@ -211,7 +215,10 @@ void timedRun(benchmark::State& state, Step step, Place place, double& nsPerStep
   }
   auto end = std::chrono::steady_clock::now();
   countingBullet = false;
-  nsPerStep = std::chrono::duration<double, std::nano>(end - start).count() / std::max<int64_t>(1, state.iterations());
+  // Only runs over many laps of the course count for the ratio (the framework's short probes
+  // measure a handful of steps from the start, which are not a ride).
+  if (state.iterations() >= kCountedIterations)
+    runs.push_back(std::chrono::duration<double, std::nano>(end - start).count() / static_cast<double>(state.iterations()));
   state.counters["bullet_allocs"] = static_cast<double>(bulletAllocations);
   state.counters["heap_growth_B"] = static_cast<double>(static_cast<long>(mallinfo2().uordblks) - heapBefore);
 }
@@ -249,8 +256,23 @@ void BM_BikeStep_BulletRaycastVehicle(benchmark::State& state) {
 }
 BENCHMARK(BM_BikeStep_BulletRaycastVehicle)->Unit(benchmark::kMicrosecond);
 
+// The ratio of the fastest runs: on a shared machine other work only ever adds time, so the
+// fastest of several interleaved runs (--benchmark_repetitions=N
+// --benchmark_enable_random_interleaving=true) is the least disturbed; the medians are shown too.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
 const bool summary = skybench::addSummary([] {
-  if (nsOurs > 0 && nsRaycast > 0) std::printf("bike/raycast-vehicle step ratio: %.2f\n", nsOurs / nsRaycast);
+  if (nsOurs.empty() || nsRaycast.empty()) return;
+  const double a = fastest(nsOurs), b = fastest(nsRaycast);
+  if (a <= 0 || b <= 0) return;
+  std::printf("bike/raycast-vehicle step ratio: %.2f (fastest of %zu and %zu runs: %.3f / %.3f us; medians %.3f / %.3f us, ratio %.2f)\n",
+              a / b, nsOurs.size(), nsRaycast.size(), a / 1000, b / 1000, median(nsOurs) / 1000, median(nsRaycast) / 1000,
+              median(nsOurs) / median(nsRaycast));
 });
 
 }  // namespace
