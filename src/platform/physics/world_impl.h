@@ -75,6 +75,17 @@ struct ColliderProxy {
   bool shapeDirty = true;
 };
 
+// Triangles of one mesh near a body's swept band, gathered from a box wider than one step
+// needs, so the next steps' band tests read them instead of walking the mesh's tree again.
+struct BandTriangles {
+  const btCollisionObject* mesh = nullptr;  // nullptr: empty slot
+  std::uint64_t generation = 0;             // WorldImpl::shapeGeneration when gathered
+  btTransform pose;                         // the mesh's world pose then
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};       // the gathered box, in the mesh's frame (m)
+  bool dense = false;                       // too many triangles there to keep: walk the tree
+  std::vector<btVector3> corners;           // three per triangle, in the mesh's frame
+};
+
 struct BodyProxy {
   Rigidbody* body = nullptr;
   int id = 0;                    // shared by the body and its triggers, to keep them apart
@@ -104,6 +115,8 @@ struct BodyProxy {
   bool stepped = false;          // has been through at least one step
   bool idle = false;             // kinematic with no colliders: nothing to simulate, left out of Bullet
   bool movedByBody = false;      // kinematic moved by movePosition/moveRotation this step
+  BandTriangles band[2];         // meshes near the swept band (two: a seam between pieces)
+  int bandNext = 0;              // slot the next mesh gathered replaces
 };
 
 // A pair of colliders touching or overlapping this step.
