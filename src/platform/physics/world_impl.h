@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -49,8 +50,9 @@ inline glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion bt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 inline btTransform bt(glm::vec3 p, glm::quat q) { return btTransform(bt(q), bt(p)); }
-bool finite(glm::vec3 v);
-bool finite(glm::quat q);
+// Inline: the step checks every body's result with these.
+inline bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool finite(glm::quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 // World pose of a transform in one walk up its parents (the transform's own getters build a
 // matrix per level). Every pose the world compares goes through this, so equal means unmoved.
 void worldPose(const Transform& t, glm::vec3& pos, glm::quat& rot);

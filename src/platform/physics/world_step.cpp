@@ -59,16 +59,20 @@ struct BodySweep : btCollisionWorld::ClosestConvexResultCallback {
 // sweep of its shapes is only made near rails, walls and obstacles. The mesh's triangles around
 // the band are kept per body (BandTriangles) while the band stays inside the box they came from.
 struct SweptBand : btBroadphaseAabbCallback, btTriangleCallback {
-  // Room gathered around the band (m): at riding speed the band moves 0.2-0.6 m a step, so
-  // the kept triangles serve several steps.
-  static constexpr float kGatherMargin = 3.0f;
+  // Room gathered around the band (m), and steps' worth of the body's move gathered ahead of
+  // it: the band moves 0.2-0.6 m a step at riding speed, so the kept triangles serve several
+  // steps, while a box reaching ahead only (not to the sides or back) costs little more to
+  // gather than the band's own.
+  static constexpr float kGatherMargin = 0.5f;
+  static constexpr float kGatherSteps = 6.0f;
   // Triangles kept per mesh; a denser patch is walked in the tree each step instead.
   static constexpr int kMaxKept = 32;
   // Slack on a kept triangle's bounds (m), at least the tree's own rounding of them outwards.
   static constexpr float kBoundsSlack = 0.01f;
 
-  SweptBand(const btCollisionObject* self, btVector3 up, float floor, BodyProxy& body, std::uint64_t generation)
-      : self(self), up(up), floor(floor), body(body), generation(generation) {}
+  SweptBand(const btCollisionObject* self, btVector3 up, float floor, btVector3 move, BodyProxy& body,
+            std::uint64_t generation)
+      : self(self), up(up), floor(floor), move(move), body(body), generation(generation) {}
   bool process(const btBroadphaseProxy* proxy) override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!o || o == self || !o->hasContactResponse() || (o->getUserIndex2() != 0 && o->getUserIndex2() == self->getUserIndex2()))
@@ -119,11 +123,13 @@ struct SweptBand : btBroadphaseAabbCallback, btTriangleCallback {
       body.bandNext = (body.bandNext + 1) % 2;
     }
     const btVector3 m(kGatherMargin, kGatherMargin, kGatherMargin);
+    const btVector3 ahead = toWorld.getBasis().transpose() * (move * kGatherSteps);
     slot->mesh = &o;
     slot->generation = generation;
     slot->pose = toWorld;
     slot->lo = localLo - m;
     slot->hi = localHi + m;
+    for (int a = 0; a < 3; ++a) (ahead[a] < 0 ? slot->lo : slot->hi)[a] += ahead[a];
     slot->dense = false;
     slot->corners.clear();
     gathering = slot;
@@ -149,6 +155,7 @@ struct SweptBand : btBroadphaseAabbCallback, btTriangleCallback {
   const btCollisionObject* self;
   btVector3 up;
   float floor;
+  btVector3 move;  // the body's move this step (world, m)
   BodyProxy& body;
   std::uint64_t generation;
   BandTriangles* gathering = nullptr;
@@ -234,7 +241,7 @@ void WorldImpl::sweepFastBody(BodyProxy& b) {
     b.compound->getAabb(end, lo, hi);
     const btVector3 up = end.getBasis().getColumn(1);
     const float underside = up.dot(end * btVector3(0, localLo.y(), 0)) + std::min(0.0f, up.dot(back));
-    SweptBand band(&rb, up, underside - 0.02f, b, shapeGeneration);
+    SweptBand band(&rb, up, underside - 0.02f, to - from, b, shapeGeneration);
     band.lo = lo;
     band.hi = hi;
     band.lo.setMin(lo + back);
@@ -372,13 +379,12 @@ void WorldImpl::syncBodyOut(BodyProxy& b, float dt) {
   btRigidBody& rb = *b.rb;
   const btTransform& t = rb.getWorldTransform();
   glm::quat q = glm::normalize(gl(t.getRotation()));
-  glm::vec3 p = gl(t.getOrigin()) - q * b.comApplied;
-  glm::vec3 v = gl(rb.getLinearVelocity());
   glm::vec3 w = gl(rb.getAngularVelocity());
+  // The sweep may set the origin and the speed: both are read after it.
+  if (!r.isKinematic) sweepFastBody(b);
+  glm::vec3 p = gl(rb.getWorldTransform().getOrigin()) - q * b.comApplied;
+  glm::vec3 v = gl(rb.getLinearVelocity());
   if (!r.isKinematic) {
-    sweepFastBody(b);
-    p = gl(rb.getWorldTransform().getOrigin()) - q * b.comApplied;
-    v = gl(rb.getLinearVelocity());
     int locks = static_cast<int>(r.constraints);
     w = lockAngular(w, q, locks);
     v = lockLinear(v, locks);
