@@ -279,6 +279,46 @@ TEST_F(WheelTest, FastBodyDoesNotTunnelThroughAThinMesh) {
   EXPECT_GT(b->position().y, 0.0f);
 }
 
+// The band test before a fast body's sweep keeps the mesh triangles it gathered around the
+// body for the next steps: a wall met while riding over those kept triangles must still stop
+// the body, whether the wall is part of the deck's own mesh or a mesh of its own raised into
+// the path after the body has passed over it (its triangles kept while they lay low).
+TEST_F(WheelTest, FastBodyOverAKeptDeckStopsAtAWall) {
+  struct Case {
+    const char* name;
+    bool ownMesh;     // the wall is a mesh of its own, sunk below the path until raised
+    int raiseAtStep;  // step the sunk wall comes up (own mesh only)
+  } cases[] = {{"wall in the deck's mesh", false, 0}, {"own wall raised into the path", true, 8}};
+  float x = 0;  // each case on its own deck
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* deck = meshGround(4, 20.0f);  // 80 m square at y = 0
+    deck->transform().setPosition({x, 0, 0});
+    auto* wall = deck;
+    if (c.ownMesh) wall = add<sky::MeshCollider>(object("Wall", {x, -3, 0}));
+    // A wall across the path at z = 20, 2 m tall: no thickness, so only the sweep stops a body
+    // moving more than its size in a step.
+    const int base = static_cast<int>(wall->vertices.size());
+    for (glm::vec3 v : {glm::vec3(-5, 0, 20), glm::vec3(5, 0, 20), glm::vec3(-5, 2, 20), glm::vec3(5, 2, 20)})
+      wall->vertices.push_back(v);
+    wall->indices.insert(wall->indices.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+    sky::GameObject* g = object("Shot", {x, 0.5f, -30});
+    add<sky::SphereCollider>(g)->radius = 0.2f;
+    sky::Rigidbody* b = body(g, 5);
+    b->useGravity = false;
+    b->setVelocity({0, 0, 60});  // 1.2 m per step
+    float farthest = -1e9f;
+    for (int i = 0; i < 60; ++i) {
+      if (c.ownMesh && i == c.raiseAtStep) wall->transform().setPosition({x, 0, 0});
+      step();
+      farthest = std::max(farthest, b->position().z);
+    }
+    EXPECT_LT(farthest, 20.0f);
+    EXPECT_GT(farthest, 15.0f);  // it rode over the deck up to the wall
+    x += 200;
+  }
+}
+
 // The fast-body ray follows the shapes, not the centre of mass: a rig whose centre of mass
 // sits near the ground (as a bike's does) rides up a ramp at speed instead of being stopped
 // where a ray at ground level would meet the slope.

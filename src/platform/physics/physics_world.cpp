@@ -30,9 +30,6 @@ int maskOf(int group) {
   }
 }
 
-bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(glm::quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
-
 namespace {
 // Group and mask test, and a body never meets its own triggers.
 struct Filter : btOverlapFilterCallback {

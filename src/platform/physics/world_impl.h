@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -49,8 +50,9 @@ inline glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion bt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 inline btTransform bt(glm::vec3 p, glm::quat q) { return btTransform(bt(q), bt(p)); }
-bool finite(glm::vec3 v);
-bool finite(glm::quat q);
+// Inline: the step checks every body's result with these.
+inline bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool finite(glm::quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 // World pose of a transform in one walk up its parents (the transform's own getters build a
 // matrix per level). Every pose the world compares goes through this, so equal means unmoved.
 void worldPose(const Transform& t, glm::vec3& pos, glm::quat& rot);
@@ -73,6 +75,17 @@ struct ColliderProxy {
   bool trigger = false;          // isTrigger when placed
   bool placed = false;           // in Bullet (as an object of its own or a compound child)
   bool shapeDirty = true;
+};
+
+// Triangles of one mesh near a body's swept band, gathered from a box wider than one step
+// needs, so the next steps' band tests read them instead of walking the mesh's tree again.
+struct BandTriangles {
+  const btCollisionObject* mesh = nullptr;  // nullptr: empty slot
+  std::uint64_t generation = 0;             // WorldImpl::shapeGeneration when gathered
+  btTransform pose;                         // the mesh's world pose then
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};       // the gathered box, in the mesh's frame (m)
+  bool dense = false;                       // too many triangles there to keep: walk the tree
+  std::vector<btVector3> corners;           // three per triangle, in the mesh's frame
 };
 
 struct BodyProxy {
@@ -104,6 +117,8 @@ struct BodyProxy {
   bool stepped = false;          // has been through at least one step
   bool idle = false;             // kinematic with no colliders: nothing to simulate, left out of Bullet
   bool movedByBody = false;      // kinematic moved by movePosition/moveRotation this step
+  BandTriangles band[2];         // meshes near the swept band (two: a seam between pieces)
+  int bandNext = 0;              // slot the next mesh gathered replaces
 };
 
 // A pair of colliders touching or overlapping this step.

@@ -3,6 +3,8 @@
 // poses and velocities back out.
 #include <spdlog/spdlog.h>
 
+#include <cmath>
+
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -17,13 +19,17 @@ namespace {
 
 
 // Drops the angular velocity about locked own axes: the lock holds in the body's frame
-// however the body is turned.
+// however the body is turned. The body's axes are its rotation's columns, so each lock takes
+// off the speed along one axis: no inverse rotation (and its divisions) needed.
 glm::vec3 lockAngular(glm::vec3 w, glm::quat q, int locks) {
   constexpr int rx = static_cast<int>(RigidbodyConstraints::FreezeRotationX);
   constexpr int ry = static_cast<int>(RigidbodyConstraints::FreezeRotationY);
   constexpr int rz = static_cast<int>(RigidbodyConstraints::FreezeRotationZ);
   if (!(locks & (rx | ry | rz))) return w;
-  glm::vec3 local = glm::inverse(q) * w;
+  // glm's inverse divides the conjugate by |q|²: a rotation whose |q|² rounds to exactly 1
+  // (nearly every step's) skips the four divisions for the same bits.
+  const float n2 = glm::dot(q, q);
+  glm::vec3 local = (n2 == 1.0f ? glm::conjugate(q) : glm::inverse(q)) * w;
   if (locks & rx) local.x = 0;
   if (locks & ry) local.y = 0;
   if (locks & rz) local.z = 0;
@@ -50,9 +56,23 @@ struct BodySweep : btCollisionWorld::ClosestConvexResultCallback {
 
 // Whether anything solid reaches into the band a body sweeps through: the triangles of a mesh
 // that all lie below the body's underside (a deck it rides over) cannot stop it, so the costly
-// sweep of its shapes is only made near rails, walls and obstacles.
+// sweep of its shapes is only made near rails, walls and obstacles. The mesh's triangles around
+// the band are kept per body (BandTriangles) while the band stays inside the box they came from.
 struct SweptBand : btBroadphaseAabbCallback, btTriangleCallback {
-  SweptBand(const btCollisionObject* self, btVector3 up, float floor) : self(self), up(up), floor(floor) {}
+  // Room gathered around the band (m), and steps' worth of the body's move gathered ahead of
+  // it: the band moves 0.2-0.6 m a step at riding speed, so the kept triangles serve several
+  // steps, while a box reaching ahead only (not to the sides or back) costs little more to
+  // gather than the band's own.
+  static constexpr float kGatherMargin = 0.5f;
+  static constexpr float kGatherSteps = 6.0f;
+  // Triangles kept per mesh; a denser patch is walked in the tree each step instead.
+  static constexpr int kMaxKept = 32;
+  // Slack on a kept triangle's bounds (m), at least the tree's own rounding of them outwards.
+  static constexpr float kBoundsSlack = 0.01f;
+
+  SweptBand(const btCollisionObject* self, btVector3 up, float floor, btVector3 move, BodyProxy& body,
+            std::uint64_t generation)
+      : self(self), up(up), floor(floor), move(move), body(body), generation(generation) {}
   bool process(const btBroadphaseProxy* proxy) override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!o || o == self || !o->hasContactResponse() || (o->getUserIndex2() != 0 && o->getUserIndex2() == self->getUserIndex2()))
@@ -65,15 +85,80 @@ struct SweptBand : btBroadphaseAabbCallback, btTriangleCallback {
     toWorld = o->getWorldTransform();
     btVector3 localLo, localHi;
     btTransformAabb(lo, hi, 0, toWorld.inverse(), localLo, localHi);
-    static_cast<const btBvhTriangleMeshShape*>(shape)->processAllTriangles(this, localLo, localHi);
+    auto* mesh = static_cast<const btBvhTriangleMeshShape*>(shape);
+    BandTriangles& kept = keptFor(*o, *mesh, localLo, localHi);
+    if (kept.dense) {
+      mesh->processAllTriangles(this, localLo, localHi);
+      return !reached;
+    }
+    const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+    const btVector3 qLo = localLo - slack, qHi = localHi + slack;
+    const btVector3* c = kept.corners.data();
+    for (std::size_t i = 0, n = kept.corners.size(); i < n && !reached; i += 3) {
+      btVector3 tLo = c[i], tHi = c[i];
+      tLo.setMin(c[i + 1]);
+      tLo.setMin(c[i + 2]);
+      tHi.setMax(c[i + 1]);
+      tHi.setMax(c[i + 2]);
+      if (tLo.x() > qHi.x() || tHi.x() < qLo.x() || tLo.y() > qHi.y() || tHi.y() < qLo.y() || tLo.z() > qHi.z() ||
+          tHi.z() < qLo.z())
+        continue;
+      processTriangle(const_cast<btVector3*>(c + i), 0, 0);
+    }
     return !reached;
   }
+  // The body's kept triangles of this mesh, gathered again when the band has left their box,
+  // the mesh moved or any shape was rebuilt.
+  BandTriangles& keptFor(const btCollisionObject& o, const btBvhTriangleMeshShape& mesh, const btVector3& localLo,
+                         const btVector3& localHi) {
+    BandTriangles* slot = nullptr;
+    for (BandTriangles& k : body.band)
+      if (k.mesh == &o) slot = &k;
+    if (slot && slot->generation == generation && slot->pose == toWorld && slot->lo.x() <= localLo.x() &&
+        slot->lo.y() <= localLo.y() && slot->lo.z() <= localLo.z() && slot->hi.x() >= localHi.x() &&
+        slot->hi.y() >= localHi.y() && slot->hi.z() >= localHi.z())
+      return *slot;
+    if (!slot) {
+      slot = &body.band[body.bandNext];
+      body.bandNext = (body.bandNext + 1) % 2;
+    }
+    const btVector3 m(kGatherMargin, kGatherMargin, kGatherMargin);
+    const btVector3 ahead = toWorld.getBasis().transpose() * (move * kGatherSteps);
+    slot->mesh = &o;
+    slot->generation = generation;
+    slot->pose = toWorld;
+    slot->lo = localLo - m;
+    slot->hi = localHi + m;
+    for (int a = 0; a < 3; ++a) (ahead[a] < 0 ? slot->lo : slot->hi)[a] += ahead[a];
+    slot->dense = false;
+    slot->corners.clear();
+    gathering = slot;
+    mesh.processAllTriangles(this, slot->lo, slot->hi);
+    gathering = nullptr;
+    if (slot->dense) slot->corners.clear();
+    return *slot;
+  }
   void processTriangle(btVector3* t, int, int) override {
+    if (gathering) {
+      if (gathering->dense) return;
+      if (gathering->corners.size() >= 3 * static_cast<std::size_t>(kMaxKept)) {
+        gathering->dense = true;
+        return;
+      }
+      gathering->corners.push_back(t[0]);
+      gathering->corners.push_back(t[1]);
+      gathering->corners.push_back(t[2]);
+      return;
+    }
     for (int i = 0; i < 3 && !reached; ++i) reached = up.dot(toWorld * t[i]) > floor;
   }
   const btCollisionObject* self;
   btVector3 up;
   float floor;
+  btVector3 move;  // the body's move this step (world, m)
+  BodyProxy& body;
+  std::uint64_t generation;
+  BandTriangles* gathering = nullptr;
   btVector3 lo{0, 0, 0}, hi{0, 0, 0};
   btTransform toWorld;
   bool reached = false;
@@ -156,7 +241,7 @@ void WorldImpl::sweepFastBody(BodyProxy& b) {
     b.compound->getAabb(end, lo, hi);
     const btVector3 up = end.getBasis().getColumn(1);
     const float underside = up.dot(end * btVector3(0, localLo.y(), 0)) + std::min(0.0f, up.dot(back));
-    SweptBand band(&rb, up, underside - 0.02f);
+    SweptBand band(&rb, up, underside - 0.02f, to - from, b, shapeGeneration);
     band.lo = lo;
     band.hi = hi;
     band.lo.setMin(lo + back);
@@ -294,13 +379,12 @@ void WorldImpl::syncBodyOut(BodyProxy& b, float dt) {
   btRigidBody& rb = *b.rb;
   const btTransform& t = rb.getWorldTransform();
   glm::quat q = glm::normalize(gl(t.getRotation()));
-  glm::vec3 p = gl(t.getOrigin()) - q * b.comApplied;
-  glm::vec3 v = gl(rb.getLinearVelocity());
   glm::vec3 w = gl(rb.getAngularVelocity());
+  // The sweep may set the origin and the speed: both are read after it.
+  if (!r.isKinematic) sweepFastBody(b);
+  glm::vec3 p = gl(rb.getWorldTransform().getOrigin()) - q * b.comApplied;
+  glm::vec3 v = gl(rb.getLinearVelocity());
   if (!r.isKinematic) {
-    sweepFastBody(b);
-    p = gl(rb.getWorldTransform().getOrigin()) - q * b.comApplied;
-    v = gl(rb.getLinearVelocity());
     int locks = static_cast<int>(r.constraints);
     w = lockAngular(w, q, locks);
     v = lockLinear(v, locks);

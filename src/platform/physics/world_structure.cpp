@@ -69,6 +69,13 @@ void relativePose(const GameObject& g, const GameObject& frame, glm::vec3& pos, 
 }
 
 void worldPose(const Transform& t, glm::vec3& pos, glm::quat& rot) {
+  if (!t.parent()) {
+    // A root's own pose, built the way the chain below builds it (same bits, zeros' signs
+    // included) without walking it.
+    pos = glm::vec3(0.0f) + t.localPosition();
+    rot = glm::normalize(glm::quat(1, 0, 0, 0) * t.localRotation());
+    return;
+  }
   constexpr int kMaxDepth = 64;
   const Transform* chain[kMaxDepth];
   int n = 0;
