@@ -243,8 +243,14 @@ void BikeControl::readInput() {
   if (!vertical_) vertical_ = in.axis("Vertical");
   steer = sky::approach(steer, horizontal_ ? horizontal_->reading() : 0.0f, 0.1f);
   accel = vertical_ ? vertical_->reading() : 0.0f;
-  brake = in.getButton("Jump");
-  shift = in.getKey("LeftShift") || in.getKey("RightShift");
+  if (!keysFound_) {
+    jump_ = in.buttonRef("Jump");
+    leftShift_ = in.keyRef("LeftShift");
+    rightShift_ = in.keyRef("RightShift");
+    keysFound_ = true;
+  }
+  brake = in.getButton(jump_);
+  shift = in.getKey(leftShift_) || in.getKey(rightShift_);
 }
 
 void BikeControl::updateBrakeLights() {

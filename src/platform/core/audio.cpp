@@ -64,7 +64,8 @@ void AudioSource::play() {
   if (!isActiveAndEnabled()) return;
   AudioBackend* b = backend();
   if (main_) b->stop(main_);
-  main_ = b->play(clip.name, params());
+  sent_ = params();
+  main_ = sentTo_ = b->play(clip.name, sent_);
 }
 
 void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
@@ -93,7 +94,13 @@ bool AudioSource::isPlaying() const {
 }
 
 void AudioSource::apply() {
-  if (main_) backend()->update(main_, params());
+  if (!main_) return;
+  const VoiceParams p = params();
+  // Most steps change nothing on most layers: the device's calls cost far more than the compare.
+  if (main_ == sentTo_ && p == sent_) return;
+  backend()->update(main_, p);
+  sentTo_ = main_;
+  sent_ = p;
 }
 
 void AudioSource::onEnable() {
