@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// An audio source pushes its values to the device only when they changed since its voice last
-// had them: every change must still reach the voice playing now, across stops and restarts.
+// An audio source's values reach the voice playing now, across stops and restarts, and a
+// silent source answers that it is not playing.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -37,6 +37,11 @@ TEST(AudioSourceApply, EveryChangeReachesThePlayingVoice) {
       {"back to the old voice's values", [&] { s->volume = 0.3f; }, 0.15f},
       {"stopped, changed, restarted", [&] { s->stop(), s->volume = 0.6f, s->play(), s->volume = 0.9f; }, 0.45f},
   };
+  sky::AudioSource* quiet = engine.scene().createObject("Quiet")->addComponent<sky::AudioSource>();
+  EXPECT_FALSE(quiet->isPlaying()) << "never started";
+  quiet->clip.name = "blip";
+  quiet->playOneShot(quiet->clip);
+  EXPECT_TRUE(quiet->isPlaying()) << "a one-shot sounds without a main voice";
   for (const Step& st : steps) {
     st.change();
     s->apply();

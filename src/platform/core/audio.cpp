@@ -64,8 +64,7 @@ void AudioSource::play() {
   if (!isActiveAndEnabled()) return;
   AudioBackend* b = backend();
   if (main_) b->stop(main_);
-  sent_ = params();
-  main_ = sentTo_ = b->play(clip.name, sent_);
+  main_ = b->play(clip.name, params());
 }
 
 void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
@@ -88,19 +87,14 @@ void AudioSource::stop() {
 }
 
 bool AudioSource::isPlaying() const {
+  if (!main_ && oneShots_.empty()) return false;  // the common answer of a silent layer, asked every step
   AudioBackend* b = backend();
   if (main_ && b->isPlaying(main_)) return true;
   return std::any_of(oneShots_.begin(), oneShots_.end(), [b](VoiceId v) { return b->isPlaying(v); });
 }
 
 void AudioSource::apply() {
-  if (!main_) return;
-  const VoiceParams p = params();
-  // Most steps change nothing on most layers: the device's calls cost far more than the compare.
-  if (main_ == sentTo_ && p == sent_) return;
-  backend()->update(main_, p);
-  sentTo_ = main_;
-  sent_ = p;
+  if (main_) backend()->update(main_, params());
 }
 
 void AudioSource::onEnable() {

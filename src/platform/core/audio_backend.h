@@ -21,7 +21,6 @@ struct VoiceParams {
   bool loop = false;
   bool mute = false;
   SoundGroup group = SoundGroup::Effects;
-  bool operator==(const VoiceParams&) const = default;
 };
 
 class AudioBackend {

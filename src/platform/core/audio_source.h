@@ -52,8 +52,7 @@ class AudioSource : public Component {
   void stop();
   /// True while the main clip or a one-shot still sounds.
   bool isPlaying() const;
-  /// Pushes volume, pitch, loop, mute and group to the device (the bike calls this every step);
-  /// values the main voice already has are not sent again.
+  /// Pushes volume, pitch, loop, mute and group to the device (the bike calls this every step).
   void apply();
   /// The main clip's voice (0 when none started).
   VoiceId voice() const { return main_; }
@@ -68,8 +67,6 @@ class AudioSource : public Component {
   VoiceParams params() const;
   AudioBackend* backend() const;
   VoiceId main_ = 0;
-  VoiceId sentTo_ = 0;  // the voice `sent_` went to
-  VoiceParams sent_;    // what that voice was last given
   std::vector<VoiceId> oneShots_;
 };
 
