@@ -60,6 +60,21 @@ T* kept(BikeControl::Kept<T>& k, sky::GameObject* g, bool listed, Find find) {
   return k.found.get();
 }
 
+// Height of the visible wheel's centre above `ground` along the bike's up (m). The bike moves
+// every step, so the wheel's world position would be rebuilt as matrices through every level
+// of its chain; only the height is wanted, and in the bike's own frame that is the point's
+// local y: one rotation per level below the bike, none for the bike itself.
+float wheelHeight(const sky::Transform& wheel, const sky::Transform& bike, glm::vec3 ground) {
+  glm::vec3 p = wheel.localPosition();
+  const sky::Transform* t = wheel.parent();
+  for (; t && t != &bike; t = t->parent()) p = t->localPosition() + t->localRotation() * (t->localScale() * p);
+  const glm::vec3 up = bike.up();
+  if (!t) return glm::dot(wheel.position() - ground, up);  // not carried by the bike
+  if (bike.parent()) return glm::dot(bike.transformPoint(p) - ground, up);
+  // At the root its rotation turns p and up alike, so their dot is p's scaled y.
+  return bike.localScale().y * p.y + glm::dot(bike.localPosition() - ground, up);
+}
+
 template <class T>
 T* keptOn(BikeControl::Kept<T>& k, sky::GameObject* g) {
   return kept(k, g, true, [](sky::GameObject& o) { return o.getComponent<T>(); });
@@ -228,8 +243,14 @@ void BikeControl::readInput() {
   if (!vertical_) vertical_ = in.axis("Vertical");
   steer = sky::approach(steer, horizontal_ ? horizontal_->reading() : 0.0f, 0.1f);
   accel = vertical_ ? vertical_->reading() : 0.0f;
-  brake = in.getButton("Jump");
-  shift = in.getKey("LeftShift") || in.getKey("RightShift");
+  if (!keysFound_) {
+    jump_ = in.buttonRef("Jump");
+    leftShift_ = in.keyRef("LeftShift");
+    rightShift_ = in.keyRef("RightShift");
+    keysFound_ = true;
+  }
+  brake = in.getButton(jump_);
+  shift = in.getKey(leftShift_) || in.getKey(rightShift_);
 }
 
 void BikeControl::updateBrakeLights() {
@@ -365,7 +386,7 @@ void BikeControl::groundContact(int i, WheelComponent& w, float step) {
   float y;
   if (touching) {
     brakeParticles(i, w, hit, step);
-    float h = wheel ? glm::dot(wheel->position() - hit.point, transform().up()) : c->radius;
+    float h = wheel ? wheelHeight(*wheel, transform(), hit.point) : c->radius;
     y = sky::clamp(p.y - (h - c->radius), w.startPos.y - travel, w.startPos.y + travel);
     rb->angularDrag = crash ? 0.0f : 10.0f;
     grounded = true;

@@ -14,6 +14,7 @@
 
 #include "platform/core/audio_source.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/input.h"
 #include "platform/core/light.h"
 #include "platform/core/particle_system.h"
 
@@ -247,6 +248,9 @@ class BikeControl : public sky::Behaviour {
   std::array<Kept<sky::ParticleSystem>, 2> flames_;  // on shiftParticle1, shiftParticle2
   sky::KeyAxis* horizontal_ = nullptr;               // the input's named axes, found once
   sky::KeyAxis* vertical_ = nullptr;
+  bool keysFound_ = false;  // the keys below are looked up once, on the first ridden step
+  sky::Input::ButtonRef jump_;
+  sky::Input::KeyRef leftShift_, rightShift_;
   float tractionTrim_ = 1.0f;  // the traction control's slip feedback (share of its cap)
   float tractionCap_ = 0.0f;   // its last motor torque cap (N·m)
   glm::vec3 lastGoodPosition_{0};

@@ -65,6 +65,7 @@ class BikeEffects : public sky::Behaviour {
   int lastSparks_ = 0;
   float lampLevel_ = 0.0f;
   std::vector<glm::vec4> lampColours_;  // each lens's colour as the content set it
+  mutable sky::Ref<BikeControl> control_;  // found once: read every step and every frame
 };
 
 }  // namespace bike

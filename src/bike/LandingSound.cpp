@@ -12,7 +12,9 @@
 namespace bike {
 
 void LandingSound::FixedUpdate() {
-  auto* control = gameObject().getComponent<BikeControl>();
+  // A copy made from a template arrives holding the template's controller: look again then.
+  if (!control_ || &control_->gameObject() != &gameObject()) control_.reset(gameObject().getComponent<BikeControl>());
+  BikeControl* control = control_.get();
   if (!control) return;
   bool touching = false;
   for (auto& w : control->wheels)

@@ -36,6 +36,7 @@ class LandingSound : public sky::Behaviour {
   float air_ = 0.0f;
   float fall_ = 0.0f;  // fastest downward speed while airborne (m/s)
   float last_ = 0.0f;
+  sky::Ref<BikeControl> control_;  // the bike's controller, found once
 };
 
 }  // namespace bike

@@ -17,6 +17,7 @@ namespace {
 constexpr double kRescanEvery = 1.0;  // s between looks for loop pieces while none is known
 constexpr float kLostLine = 3.5f;     // m off the centre line at which the loop is let go
 constexpr float kOnLine = 3.0f;       // m: nearer than this, a grounded bike's progress is taken
+constexpr float kEntryReach = 5.0f;   // m: beyond every corner of LoopPath::entering's box (4.2 m)
 }  // namespace
 
 void LoopGuide::scan() {
@@ -33,7 +34,11 @@ bool LoopGuide::enter(glm::vec3 wheels, glm::vec3 forward) {
     const sky::GameObject* piece = loops_[i].piece.get();
     if (!piece) continue;
     const sky::Transform& t = piece->transform();
-    const glm::vec3 local = glm::inverse(t.rotation()) * (wheels - t.position());
+    // The entry box lies within kEntryReach of the piece's origin: a piece farther off is not
+    // turned into its own frame (the common case, every step away from the loops).
+    const glm::vec3 off = wheels - t.position();
+    if (glm::dot(off, off) > kEntryReach * kEntryReach) continue;
+    const glm::vec3 local = glm::inverse(t.rotation()) * off;
     if (sky::LoopPath::entering(local, glm::dot(forward, t.forward()))) {
       on_ = static_cast<int>(i);
       progress_ = 0.0f;
@@ -45,7 +50,9 @@ bool LoopGuide::enter(glm::vec3 wheels, glm::vec3 forward) {
 }
 
 void LoopGuide::FixedUpdate() {
-  auto* control = gameObject().getComponent<BikeControl>();
+  // A copy made from a template arrives holding the template's controller: look again then.
+  if (!control_ || &control_->gameObject() != &gameObject()) control_.reset(gameObject().getComponent<BikeControl>());
+  BikeControl* control = control_.get();
   sky::Rigidbody* body = control ? control->myRigidbody.get() : nullptr;
   if (!body) return;
   const double now = time().timeSinceLevelLoad;

@@ -11,6 +11,8 @@
 
 namespace bike {
 
+class BikeControl;
+
 class LoopGuide : public sky::Behaviour {
  public:
   float aimAhead = 7.0f;     ///< m along the centre line to the point the bike is turned towards
@@ -39,6 +41,7 @@ class LoopGuide : public sky::Behaviour {
     sky::LoopPath path;
   };
   std::vector<Loop> loops_;
+  sky::Ref<BikeControl> control_;  // the bike's controller, found once (a type look-up costs a step's worth)
   double scannedAt_ = -1e9;  // s (level time) of the last look for loop pieces
   int on_ = -1;
   float progress_ = 0.0f;

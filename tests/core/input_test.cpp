@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "fixture.h"
 #include "platform/core/gamepad.h"
@@ -107,6 +108,44 @@ TEST(KeySources, KeyboardReleaseKeepsAKeyTheScreenHolds) {
   EXPECT_TRUE(in.getKey("Up"));
   in.keyUp("Up", KeySource::Screen);
   EXPECT_FALSE(in.getKey("Up"));
+}
+
+// A key or button looked up once must read as its name does through every change of who holds
+// it, including a release of everything, and whether it was taken before or after the press.
+TEST(KeyRefs, ReadAsTheirNamesThroughPressReleaseAndReleaseAll) {
+  Input in;
+  const Input::KeyRef early = in.keyRef("LeftShift");  // before the key was ever pressed
+  const Input::ButtonRef jump = in.buttonRef("Jump"), fire = in.buttonRef("Fire1"), none = in.buttonRef("Nope");
+  auto same = [&](const char* when) {
+    const Input::KeyRef late = in.keyRef("LeftShift");
+    EXPECT_EQ(in.getKey(early), in.getKey("LeftShift")) << when;
+    EXPECT_EQ(in.getKey(late), in.getKey("LeftShift")) << when;
+    EXPECT_EQ(in.getButton(jump), in.getButton("Jump")) << when;
+    EXPECT_EQ(in.getButton(fire), in.getButton("Fire1")) << when;
+    EXPECT_FALSE(in.getButton(none)) << when;
+  };
+  struct Change {
+    const char* when;
+    std::function<void()> apply;
+    bool shiftHeld;
+  };
+  const Change changes[] = {
+      {"nothing held", [] {}, false},
+      {"shift down", [&] { in.keyDown("LeftShift"); }, true},
+      {"space and ctrl down", [&] { in.keyDown("Space"), in.keyDown("LeftCtrl"); }, true},
+      {"shift up", [&] { in.keyUp("LeftShift"); }, false},
+      {"shift held by a menu only", [&] { in.keyDown("LeftShift", KeySource::Menu); }, false},
+      {"shift held by the screen too", [&] { in.keyDown("LeftShift", KeySource::Screen); }, true},
+      {"everything released", [&] { in.releaseAll(); }, false},
+      {"shift down again", [&] { in.keyDown("LeftShift"); }, true},
+      {"mouse button held", [&] { in.mouseButton(0, true); }, true},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    EXPECT_EQ(in.getKey(early), c.shiftHeld) << c.when;
+    same(c.when);
+  }
+  EXPECT_TRUE(in.getButton(fire)) << "the mouse holds Fire1";
 }
 
 TEST(Gamepad, StickAndTriggersStayAnalogue) {

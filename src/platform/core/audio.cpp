@@ -87,6 +87,7 @@ void AudioSource::stop() {
 }
 
 bool AudioSource::isPlaying() const {
+  if (!main_ && oneShots_.empty()) return false;  // the common answer of a silent layer, asked every step
   AudioBackend* b = backend();
   if (main_ && b->isPlaying(main_)) return true;
   return std::any_of(oneShots_.begin(), oneShots_.end(), [b](VoiceId v) { return b->isPlaying(v); });

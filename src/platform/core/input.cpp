@@ -11,7 +11,6 @@ constexpr unsigned char bit(KeySource s) { return static_cast<unsigned char>(s);
 // Sources whose presses are key edges, and sources that ramp the axes.
 constexpr unsigned char kEdgeSources = bit(KeySource::Device) | bit(KeySource::PadAnalog) | bit(KeySource::Menu);
 constexpr unsigned char kAxisSources = bit(KeySource::Device) | bit(KeySource::Screen);
-constexpr unsigned char kHeldSources = static_cast<unsigned char>(~bit(KeySource::Menu));
 
 bool isMenuKey(std::string_view key) {
   return key == "Up" || key == "Down" || key == "Left" || key == "Right" || key == "Space";
@@ -43,9 +42,17 @@ Input::Input() {
   axes_["Vertical"] = KeyAxis{{"Up"}, {"Down"}, 3.0f, 3.0f, 1.0f};
 }
 
+Input::KeyRef Input::keyRef(const std::string& name) { return KeyRef{&held_[name]}; }
+
+Input::ButtonRef Input::buttonRef(std::string_view name) {
+  if (name == "Jump") return {keyRef("Space"), false};
+  if (name == "Fire1") return {keyRef("LeftCtrl"), true};
+  return {};
+}
+
 bool Input::getKey(std::string_view name) const {
   auto it = held_.find(std::string(name));
-  return it != held_.end() && (it->second & kHeldSources) != 0;
+  return it != held_.end() && (it->second & kHeldByRide) != 0;
 }
 
 void Input::deviceKeyDown(const std::string& physical) {
@@ -171,7 +178,6 @@ void Input::keyUp(const std::string& name, KeySource source) {
   const bool wasEdgeHeld = (it->second & kEdgeSources) != 0;
   it->second &= static_cast<unsigned char>(~bit(source));
   if (wasEdgeHeld && (it->second & kEdgeSources) == 0) up_.insert(name);
-  if (it->second == 0) held_.erase(it);
 }
 
 void Input::mouseMove(glm::vec2 position) {
@@ -290,9 +296,10 @@ void Input::endFrame() {
 void Input::releaseAll() {
   if (!accepts()) return;
   notify(InputEvent::of(InputEvent::Kind::ReleaseAll));
-  for (const auto& [k, mask] : held_)
+  for (auto& [k, mask] : held_) {
     if (mask & kEdgeSources) up_.insert(k);
-  held_.clear();
+    mask = 0;  // the slot stays for the KeyRefs taken on it
+  }
   deviceHeld_.clear();
   fedCount_.clear();
   for (int i = 0; i < 3; ++i) {

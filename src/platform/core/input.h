@@ -113,6 +113,21 @@ class Input {
   float getAxisRaw(std::string_view name) const;
   /// "Jump" (Space) and "Fire1" (Left Ctrl, mouse button 0).
   bool getButton(std::string_view name) const;
+
+  /// A key looked up by name once, for readers that ask every physics step: getKey on it reads
+  /// the same as getKey on its name, without hashing the name. Valid while its Input lives.
+  struct KeyRef {
+    const unsigned char* sources = nullptr;  // the key's slot in the held map (never erased)
+  };
+  KeyRef keyRef(const std::string& name);
+  bool getKey(KeyRef k) const { return k.sources && (*k.sources & kHeldByRide) != 0; }
+  /// A button looked up once ("Jump", "Fire1"; another name reads false), as getButton reads it.
+  struct ButtonRef {
+    KeyRef key;
+    bool mouse = false;  // mouse button 0 holds it too
+  };
+  ButtonRef buttonRef(std::string_view name);
+  bool getButton(ButtonRef b) const { return getKey(b.key) || (b.mouse && mouseHeld_[0]); }
   bool getButtonDown(std::string_view name) const;
   bool getMouseButton(int button) const;
   bool getMouseButtonDown(int button) const;
@@ -173,6 +188,8 @@ class Input {
   void setPlaybackOnly(bool on) { playbackOnly_ = on; }
 
  private:
+  // Every source but Menu holds a key for getKey.
+  static constexpr unsigned char kHeldByRide = static_cast<unsigned char>(~static_cast<unsigned char>(KeySource::Menu));
   bool rampsAxis(const std::string& key) const;
   // What a keyboard key held now fed, so its release lets go of exactly that.
   struct Fed {
@@ -185,7 +202,8 @@ class Input {
   std::unordered_map<std::string, int> fedCount_;  // "<source bit>:<name>" -> keyboard keys feeding it
   bool capturing_ = false;
   std::string captured_;
-  std::unordered_map<std::string, unsigned char> held_;  // key -> KeySource bits holding it
+  // key -> KeySource bits holding it; a released key keeps its slot at 0, so a KeyRef stays valid
+  std::unordered_map<std::string, unsigned char> held_;
   std::unordered_set<std::string> down_, up_;
   std::unordered_map<std::string, KeyAxis> axes_;
   bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
