@@ -66,17 +66,70 @@ struct BoxOccupants : btBroadphaseAabbCallback {
     return ++count < 2;
   }
   bool reachesBox(const btCollisionObject& o, const btBroadphaseProxy& proxy) const {
+    btVector3 reach[4];
+    reachBoxes(o, proxy, reach);
+    return TestAabbAgainstAabb2(lo, hi, reach[0], reach[1]) || TestAabbAgainstAabb2(lo, hi, reach[2], reach[3]);
+  }
+  // The two boxes a static piece reaches a box through: its broadphase bounds without the
+  // widening, and its shape's bounds padded as Bullet pads them.
+  static void reachBoxes(const btCollisionObject& o, const btBroadphaseProxy& proxy, btVector3* reach) {
     const btVector3 widening(kStaticBoundsWidening, kStaticBoundsWidening, kStaticBoundsWidening);
-    if (TestAabbAgainstAabb2(lo, hi, proxy.m_aabbMin + widening, proxy.m_aabbMax - widening)) return true;
-    btVector3 shapeLo, shapeHi;
-    o.getCollisionShape()->getAabb(o.getWorldTransform(), shapeLo, shapeHi);
+    reach[0] = proxy.m_aabbMin + widening;
+    reach[1] = proxy.m_aabbMax - widening;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), reach[2], reach[3]);
     const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    return TestAabbAgainstAabb2(lo, hi, shapeLo - pad, shapeHi + pad);
+    reach[2] -= pad;
+    reach[3] += pad;
+  }
+  void take(const btCollisionObject* o) {
+    if (!first) first = o;
+    ++count;
+  }
+  // As the broadphase's walk does for each leaf whose volume reaches the box.
+  void offer(const btBroadphaseProxy* proxy) {
+    const btDbvtVolume& v = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+    if (TestAabbAgainstAabb2(lo, hi, v.Mins(), v.Maxs())) process(proxy);
   }
   const btCollisionObject* self;
   btVector3 lo, hi;
   const btCollisionObject* first = nullptr;
   int count = 0;
+};
+
+// Most static pieces a wheel keeps as around it; with more it asks the broadphase every step.
+constexpr int kMostKeptStatics = 8;
+// Most moving bodies tried one by one per look-up; in a world with more the broadphase is asked.
+constexpr int kMostBodiesTried = 32;
+
+// A static piece kept around a wheel, with the boxes through which it reaches a box (see
+// BoxOccupants::reachBoxes); they hold until a static piece's bounds or the shapes change.
+struct KeptStatic {
+  const btCollisionObject* object;
+  btVector3 reach[4];
+};
+
+// The static solid pieces whose bounds reach a wider box, gathered in one broadphase walk; a
+// moving body found there is left to the per-step test of the bodies; anything else (a solid
+// that neither is a static piece of ours nor a rigid body, or too many pieces) makes the list
+// unusable.
+struct WideStatics : btBroadphaseAabbCallback {
+  WideStatics(const btCollisionObject* self, KeptStatic* found) : self(self), found(found) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!wheelMayHit(o, self) || (!o->isStaticObject() && btRigidBody::upcast(o))) return true;  // tried every step
+    if (o->getUserIndex() != kColliderObject || !o->isStaticObject() || count == kMostKeptStatics) {
+      usable = false;
+      return false;
+    }
+    found[count].object = o;
+    BoxOccupants::reachBoxes(*o, *proxy, found[count].reach);
+    ++count;
+    return true;
+  }
+  const btCollisionObject* self;
+  KeptStatic* found;
+  int count = 0;
+  bool usable = true;
 };
 
 // Most triangles one ground look-up may use; with more the rays go through the world.
@@ -137,6 +190,20 @@ struct GroundPatch {
   int denseFor = 0;                         // look-ups left before trying the wider box again
   float slack = kPatchSlack;                // widening of the next gathered box (m, each side)
   MeshPatch patch;
+  // Static pieces whose bounds reach `staticsLo`-`staticsHi` (world), kept while the look-ups
+  // stay inside that box and no static piece's bounds or the world's shapes changed.
+  bool staticsKept = false;
+  std::uint64_t staticsGeneration = 0;   // WorldImpl::shapeGeneration when gathered
+  std::uint64_t staticsBounds = 0;       // WorldImpl::staticBoundsStamp when gathered
+  btVector3 staticsLo{0, 0, 0}, staticsHi{0, 0, 0};
+  std::array<KeptStatic, kMostKeptStatics> statics;
+  int staticsCount = 0;
+  // Whether the world holds objects that are neither our pieces nor moving rigid bodies
+  // (another layer's static or ghost objects): then every look-up asks the broadphase. Found again whenever the
+  // world's count of objects or its shapes change.
+  int objectsListed = -1;
+  std::uint64_t othersGeneration = 0;
+  bool others = false;
 };
 
 void GroundPatchDeleter::operator()(GroundPatch* p) const { delete p; }
@@ -322,7 +389,61 @@ bool gatherLeaves(const btStridingMeshInterface& mesh, btQuantizedBvh& bvh, cons
 // is the only solid there, from the wheel's patch (gathered again, wider, when the box has left
 // it or the world's shapes changed); otherwise leaves `near` empty so the rays go through the
 // world. The picked triangles are exactly those the mesh's tree reports for the box.
-void gatherGround(btCollisionWorld& world, std::uint64_t generation, const btCollisionObject& self,
+// The solid objects reaching the box, as the broadphase's walk of the box would find them:
+// the static pieces from the wheel's kept list (gathered again, wider, when the box has left
+// it or a static piece's bounds or the world's shapes changed), the bodies one by one.
+void boxOccupants(btDiscreteDynamicsWorld& world, std::uint64_t generation, std::uint64_t boundsStamp, GroundPatch& kept,
+                  BoxOccupants& occupants) {
+  const btVector3 &lo = occupants.lo, &hi = occupants.hi;
+  const int objects = world.getNumCollisionObjects();
+  if (kept.objectsListed != objects || kept.othersGeneration != generation) {
+    kept.objectsListed = objects;
+    kept.othersGeneration = generation;
+    kept.others = false;
+    const btCollisionObjectArray& all = world.getCollisionObjectArray();
+    for (int i = 0; i < all.size() && !kept.others; ++i) {
+      const btCollisionObject* o = all[i];
+      kept.others = o->getUserIndex() != kColliderObject && (o->isStaticObject() || !btRigidBody::upcast(o));
+    }
+  }
+  const btAlignedObjectArray<btRigidBody*>& moving = world.getNonStaticRigidBodies();
+  if (kept.others || moving.size() > kMostBodiesTried) {
+    kept.staticsKept = false;
+    world.getBroadphase()->aabbTest(lo, hi, occupants);
+    return;
+  }
+  const bool inside = lo.x() >= kept.staticsLo.x() && lo.y() >= kept.staticsLo.y() && lo.z() >= kept.staticsLo.z() &&
+                      hi.x() <= kept.staticsHi.x() && hi.y() <= kept.staticsHi.y() && hi.z() <= kept.staticsHi.z();
+  if (!kept.staticsKept || kept.staticsGeneration != generation || kept.staticsBounds != boundsStamp || !inside) {
+    const btVector3 slack(kept.slack, kept.slack, kept.slack);
+    WideStatics wide(occupants.self, kept.statics.data());
+    world.getBroadphase()->aabbTest(lo - slack, hi + slack, wide);
+    kept.staticsKept = wide.usable;
+    if (!wide.usable) {
+      world.getBroadphase()->aabbTest(lo, hi, occupants);
+      return;
+    }
+    kept.staticsGeneration = generation;
+    kept.staticsBounds = boundsStamp;
+    kept.staticsLo = lo - slack;
+    kept.staticsHi = hi + slack;
+    kept.staticsCount = wide.count;
+  }
+  // A static piece reaching the box reaches its leaf's volume too (the volume holds its bounds),
+  // so its two boxes alone decide, as in BoxOccupants::process.
+  for (int i = 0; i < kept.staticsCount; ++i) {
+    const KeptStatic& k = kept.statics[i];
+    if (TestAabbAgainstAabb2(lo, hi, k.reach[0], k.reach[1]) || TestAabbAgainstAabb2(lo, hi, k.reach[2], k.reach[3]))
+      occupants.take(k.object);
+  }
+  for (int i = 0; i < moving.size(); ++i) {
+    const btRigidBody* b = moving[i];
+    if (b == occupants.self) continue;
+    if (const btBroadphaseProxy* proxy = b->getBroadphaseHandle()) occupants.offer(proxy);
+  }
+}
+
+void gatherGround(btDiscreteDynamicsWorld& world, std::uint64_t generation, std::uint64_t boundsStamp, const btCollisionObject& self,
                   const btVector3& from, const btVector3& to, float reach, GroundPatch& kept, GroundNear& near) {
   btVector3 lo = from, hi = from;
   lo.setMin(to);
@@ -330,7 +451,7 @@ void gatherGround(btCollisionWorld& world, std::uint64_t generation, const btCol
   lo -= btVector3(reach, reach, reach);
   hi += btVector3(reach, reach, reach);
   BoxOccupants occupants(&self, lo, hi);
-  world.getBroadphase()->aabbTest(lo, hi, occupants);
+  boxOccupants(world, generation, boundsStamp, kept, occupants);
   if (occupants.count != 1) return;
   const btCollisionObject* mesh = occupants.first;
   if (mesh->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return;
@@ -468,7 +589,7 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
   GroundNear near;
   {
     btVector3 from = bt(top), to = bt(top - up * (lift + travelMax + radius));
-    gatherGround(world, shapeGeneration, self, from, to, 1.2f * radius + 0.03f, patch, near);
+    gatherGround(world, shapeGeneration, staticBoundsStamp, self, from, to, 1.2f * radius + 0.03f, patch, near);
     RayResult hit;
     bool exact = castWheelRay(world, near, from, to, &self, hit) && exactHit(*hit.object, from, to, hit.point, hit.normal);
     glm::vec3 n = exact ? glm::normalize(gl(hit.normal)) : glm::vec3(0.0f);
