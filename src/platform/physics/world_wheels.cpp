@@ -707,7 +707,10 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   glm::quat wheelRot = r->rotation_ * relRot;
   glm::vec3 up = wheelRot * glm::vec3(0, 1, 0);
   glm::vec3 mount = r->position_ + r->rotation_ * relPos + wheelRot * w.center;
-  glm::vec3 fwd0 = wheelRot * (glm::angleAxis(glm::radians(steer), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1));
+  // Unsteered (a rear wheel, a straight line), the turn is the identity: no sine and cosine.
+  glm::vec3 fwd0 = steer == 0.0f
+                       ? wheelRot * glm::vec3(0, 0, 1)
+                       : wheelRot * (glm::angleAxis(glm::radians(steer), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1));
   // Which way the wheel is heading decides which side its ground probe looks (both when slow).
   glm::vec3 mountVelocity = gl(rb.getVelocityInLocalPoint(bt(mount) - rb.getCenterOfMassPosition()));
   float along = glm::dot(mountVelocity, fwd0);
@@ -756,7 +759,7 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   const float load = wheel_model::suspensionLoad(susp);
 
   // Slip, in the contact frame: the steered wheel forward laid on the ground.
-  const wheel_model::ContactSlip slip = wheel_model::contactSlip(fwd0, normal, wheelRot * glm::vec3(0, -1, 0), v);
+  const wheel_model::ContactSlip slip = wheel_model::contactSlip(fwd0, normal, -up, v);
   const glm::vec3 fwd = slip.forward, side = slip.sideways;
 
   // Friction. What would stop the contact's sliding in this step, gravity and queued forces
