@@ -301,6 +301,15 @@ bool exactHit(const btCollisionObject& o, const btVector3& from, const btVector3
   return true;
 }
 
+// The rotation's up (q * (0, 1, 0)) and forward (q * (0, 0, 1)): the general product with its
+// terms in zero left out, the rest in the same order, so the same floats come out.
+glm::vec3 rotatedUp(const glm::quat& q) {
+  return {(q.y * q.x - q.z * q.w) * 2.0f, 1.0f + (-(q.z * q.z) - q.x * q.x) * 2.0f, (q.x * q.w + q.z * q.y) * 2.0f};
+}
+glm::vec3 rotatedForward(const glm::quat& q) {
+  return {(q.y * q.w + q.x * q.z) * 2.0f, (q.z * q.y - q.x * q.w) * 2.0f, 1.0f + (-(q.x * q.x) - q.y * q.y) * 2.0f};
+}
+
 float sanitise(float v, bool& bad) {
   if (std::isfinite(v)) return v;
   bad = true;
@@ -705,11 +714,11 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   glm::quat relRot;
   relativePose(w.gameObject(), r->gameObject(), relPos, relRot);
   glm::quat wheelRot = r->rotation_ * relRot;
-  glm::vec3 up = wheelRot * glm::vec3(0, 1, 0);
+  glm::vec3 up = rotatedUp(wheelRot);
   glm::vec3 mount = r->position_ + r->rotation_ * relPos + wheelRot * w.center;
   // Unsteered (a rear wheel, a straight line), the turn is the identity: no sine and cosine.
   glm::vec3 fwd0 = steer == 0.0f
-                       ? wheelRot * glm::vec3(0, 0, 1)
+                       ? rotatedForward(wheelRot)
                        : wheelRot * (glm::angleAxis(glm::radians(steer), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1));
   // Which way the wheel is heading decides which side its ground probe looks (both when slow).
   glm::vec3 mountVelocity = gl(rb.getVelocityInLocalPoint(bt(mount) - rb.getCenterOfMassPosition()));
