@@ -715,7 +715,8 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   relativePose(w.gameObject(), r->gameObject(), relPos, relRot);
   glm::quat wheelRot = r->rotation_ * relRot;
   glm::vec3 up = rotatedUp(wheelRot);
-  glm::vec3 mount = r->position_ + r->rotation_ * relPos + wheelRot * w.center;
+  glm::vec3 mount = r->position_ + r->rotation_ * relPos;
+  if (w.center != glm::vec3(0.0f)) mount += wheelRot * w.center;  // most wheels sit on their object
   // Unsteered (a rear wheel, a straight line), the turn is the identity: no sine and cosine.
   glm::vec3 fwd0 = steer == 0.0f
                        ? rotatedForward(wheelRot)
