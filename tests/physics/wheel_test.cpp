@@ -418,6 +418,55 @@ TEST_F(WheelTest, KeptGroundTrianglesFollowTheMeshUnderTheWheel) {
   }
 }
 
+// A wheel keeps the static pieces around it between steps and tries the bodies every step: a
+// piece or a body moved under a wheel rolling on its kept triangles is the ground at once, and
+// the mesh is again once it has gone.
+TEST_F(WheelTest, PieceOrBodyMovedUnderARollingWheelIsItsGround) {
+  struct Case {
+    const char* name;
+    bool kinematic;  // the slab is a kinematic body, not a static piece
+    bool movedIn;    // from far away to under the front wheel (else the other way)
+  } cases[] = {
+      {"static piece moved in", false, true},
+      {"kinematic body moved in", true, true},
+      {"static piece moved away", false, false},
+      {"kinematic body moved away", true, false},
+  };
+  constexpr float kTop = 0.04f;  // the slab's top (m)
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (auto& o : scene().objects()) engine->destroy(o.get());
+    engine->frame(0.0f);
+    meshGround(20, 10.0f);
+    Rig r = makeRig(*this, {0, 0.4f, 0});
+    const glm::vec3 far(30, kTop * 0.5f, 0);
+    sky::GameObject* slab = object("Slab", far);
+    auto* box = add<sky::BoxCollider>(slab);
+    box->size = {3, kTop, 3};
+    if (k.kinematic) body(slab)->setKinematic(true);
+    step(60);
+    r.body->setVelocity({0, 0, 3});
+    step(5);  // rolling: the wheels have gathered what lies around them
+    auto under = [&] {
+      glm::vec3 p = r.wheels[0]->transform().position();
+      return glm::vec3(p.x, kTop * 0.5f, p.z + 0.06f);  // a step ahead of the wheel
+    };
+    if (!k.movedIn) {
+      slab->transform().setPosition(under());
+      step();
+      step();
+    }
+    sky::WheelHit hit;
+    ASSERT_TRUE(r.wheels[0]->getGroundHit(hit));
+    ASSERT_NEAR(hit.point.y, k.movedIn ? 0.0f : kTop, 1e-4f);
+    slab->transform().setPosition(k.movedIn ? under() : far);
+    step(2);  // a body's bounds follow its move in the step's own pass, after the wheels
+    ASSERT_TRUE(r.wheels[0]->getGroundHit(hit));
+    EXPECT_NEAR(hit.point.y, k.movedIn ? kTop : 0.0f, 1e-4f);
+    EXPECT_EQ(hit.collider == box, k.movedIn);
+  }
+}
+
 TEST_F(WheelTest, SteadyStepsAllocateNothing) {
   meshGround(20, 10.0f);
   Rig r = makeRig(*this, {0, 0.4f, 0});

@@ -215,6 +215,7 @@ struct WorldImpl {
   bool structureDirty = true;
   std::uint64_t shapeGeneration = 0;  // renewed whenever a shape is built or an object placed or removed
   void bumpShapeGeneration();
+  std::uint64_t staticBoundsStamp = 0;  // renewed whenever a static solid piece's bounds are set
   int nextBodyId = 1;
 
   std::vector<PairKey> triggerPairs, contactPairs;  // last step's, sorted

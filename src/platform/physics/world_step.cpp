@@ -208,6 +208,7 @@ void WorldImpl::renewBounds(ColliderProxy& p) {
   o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
   const float m = gContactBreakingThreshold + (p.trigger ? 0.0f : kStaticBoundsWidening);
   world.getBroadphase()->setAabb(o.getBroadphaseHandle(), lo - btVector3(m, m, m), hi + btVector3(m, m, m), world.getDispatcher());
+  if (!p.trigger) ++staticBoundsStamp;  // the wheels' kept lists of static pieces go stale
 }
 
 // Centre of the body's shapes (the middle of their bounds) in the world. The sweep starts

@@ -66,17 +66,70 @@ struct BoxOccupants : btBroadphaseAabbCallback {
     return ++count < 2;
   }
   bool reachesBox(const btCollisionObject& o, const btBroadphaseProxy& proxy) const {
+    btVector3 reach[4];
+    reachBoxes(o, proxy, reach);
+    return TestAabbAgainstAabb2(lo, hi, reach[0], reach[1]) || TestAabbAgainstAabb2(lo, hi, reach[2], reach[3]);
+  }
+  // The two boxes a static piece reaches a box through: its broadphase bounds without the
+  // widening, and its shape's bounds padded as Bullet pads them.
+  static void reachBoxes(const btCollisionObject& o, const btBroadphaseProxy& proxy, btVector3* reach) {
     const btVector3 widening(kStaticBoundsWidening, kStaticBoundsWidening, kStaticBoundsWidening);
-    if (TestAabbAgainstAabb2(lo, hi, proxy.m_aabbMin + widening, proxy.m_aabbMax - widening)) return true;
-    btVector3 shapeLo, shapeHi;
-    o.getCollisionShape()->getAabb(o.getWorldTransform(), shapeLo, shapeHi);
+    reach[0] = proxy.m_aabbMin + widening;
+    reach[1] = proxy.m_aabbMax - widening;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), reach[2], reach[3]);
     const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    return TestAabbAgainstAabb2(lo, hi, shapeLo - pad, shapeHi + pad);
+    reach[2] -= pad;
+    reach[3] += pad;
+  }
+  void take(const btCollisionObject* o) {
+    if (!first) first = o;
+    ++count;
+  }
+  // As the broadphase's walk does for each leaf whose volume reaches the box.
+  void offer(const btBroadphaseProxy* proxy) {
+    const btDbvtVolume& v = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+    if (TestAabbAgainstAabb2(lo, hi, v.Mins(), v.Maxs())) process(proxy);
   }
   const btCollisionObject* self;
   btVector3 lo, hi;
   const btCollisionObject* first = nullptr;
   int count = 0;
+};
+
+// Most static pieces a wheel keeps as around it; with more it asks the broadphase every step.
+constexpr int kMostKeptStatics = 8;
+// Most moving bodies tried one by one per look-up; in a world with more the broadphase is asked.
+constexpr int kMostBodiesTried = 32;
+
+// A static piece kept around a wheel, with the boxes through which it reaches a box (see
+// BoxOccupants::reachBoxes); they hold until a static piece's bounds or the shapes change.
+struct KeptStatic {
+  const btCollisionObject* object;
+  btVector3 reach[4];
+};
+
+// The static solid pieces whose bounds reach a wider box, gathered in one broadphase walk; a
+// moving body found there is left to the per-step test of the bodies; anything else (a solid
+// that neither is a static piece of ours nor a rigid body, or too many pieces) makes the list
+// unusable.
+struct WideStatics : btBroadphaseAabbCallback {
+  WideStatics(const btCollisionObject* self, KeptStatic* found) : self(self), found(found) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!wheelMayHit(o, self) || (!o->isStaticObject() && btRigidBody::upcast(o))) return true;  // tried every step
+    if (o->getUserIndex() != kColliderObject || !o->isStaticObject() || count == kMostKeptStatics) {
+      usable = false;
+      return false;
+    }
+    found[count].object = o;
+    BoxOccupants::reachBoxes(*o, *proxy, found[count].reach);
+    ++count;
+    return true;
+  }
+  const btCollisionObject* self;
+  KeptStatic* found;
+  int count = 0;
+  bool usable = true;
 };
 
 // Most triangles one ground look-up may use; with more the rays go through the world.
@@ -137,6 +190,20 @@ struct GroundPatch {
   int denseFor = 0;                         // look-ups left before trying the wider box again
   float slack = kPatchSlack;                // widening of the next gathered box (m, each side)
   MeshPatch patch;
+  // Static pieces whose bounds reach `staticsLo`-`staticsHi` (world), kept while the look-ups
+  // stay inside that box and no static piece's bounds or the world's shapes changed.
+  bool staticsKept = false;
+  std::uint64_t staticsGeneration = 0;   // WorldImpl::shapeGeneration when gathered
+  std::uint64_t staticsBounds = 0;       // WorldImpl::staticBoundsStamp when gathered
+  btVector3 staticsLo{0, 0, 0}, staticsHi{0, 0, 0};
+  std::array<KeptStatic, kMostKeptStatics> statics;
+  int staticsCount = 0;
+  // Whether the world holds objects that are neither our pieces nor moving rigid bodies
+  // (another layer's static or ghost objects): then every look-up asks the broadphase. Found again whenever the
+  // world's count of objects or its shapes change.
+  int objectsListed = -1;
+  std::uint64_t othersGeneration = 0;
+  bool others = false;
 };
 
 void GroundPatchDeleter::operator()(GroundPatch* p) const { delete p; }
@@ -234,6 +301,15 @@ bool exactHit(const btCollisionObject& o, const btVector3& from, const btVector3
   return true;
 }
 
+// The rotation's up (q * (0, 1, 0)) and forward (q * (0, 0, 1)): the general product with its
+// terms in zero left out, the rest in the same order, so the same floats come out.
+glm::vec3 rotatedUp(const glm::quat& q) {
+  return {(q.y * q.x - q.z * q.w) * 2.0f, 1.0f + (-(q.z * q.z) - q.x * q.x) * 2.0f, (q.x * q.w + q.z * q.y) * 2.0f};
+}
+glm::vec3 rotatedForward(const glm::quat& q) {
+  return {(q.y * q.w + q.x * q.z) * 2.0f, (q.z * q.y - q.x * q.w) * 2.0f, 1.0f + (-(q.x * q.x) - q.y * q.y) * 2.0f};
+}
+
 float sanitise(float v, bool& bad) {
   if (std::isfinite(v)) return v;
   bad = true;
@@ -322,7 +398,61 @@ bool gatherLeaves(const btStridingMeshInterface& mesh, btQuantizedBvh& bvh, cons
 // is the only solid there, from the wheel's patch (gathered again, wider, when the box has left
 // it or the world's shapes changed); otherwise leaves `near` empty so the rays go through the
 // world. The picked triangles are exactly those the mesh's tree reports for the box.
-void gatherGround(btCollisionWorld& world, std::uint64_t generation, const btCollisionObject& self,
+// The solid objects reaching the box, as the broadphase's walk of the box would find them:
+// the static pieces from the wheel's kept list (gathered again, wider, when the box has left
+// it or a static piece's bounds or the world's shapes changed), the bodies one by one.
+void boxOccupants(btDiscreteDynamicsWorld& world, std::uint64_t generation, std::uint64_t boundsStamp, GroundPatch& kept,
+                  BoxOccupants& occupants) {
+  const btVector3 &lo = occupants.lo, &hi = occupants.hi;
+  const int objects = world.getNumCollisionObjects();
+  if (kept.objectsListed != objects || kept.othersGeneration != generation) {
+    kept.objectsListed = objects;
+    kept.othersGeneration = generation;
+    kept.others = false;
+    const btCollisionObjectArray& all = world.getCollisionObjectArray();
+    for (int i = 0; i < all.size() && !kept.others; ++i) {
+      const btCollisionObject* o = all[i];
+      kept.others = o->getUserIndex() != kColliderObject && (o->isStaticObject() || !btRigidBody::upcast(o));
+    }
+  }
+  const btAlignedObjectArray<btRigidBody*>& moving = world.getNonStaticRigidBodies();
+  if (kept.others || moving.size() > kMostBodiesTried) {
+    kept.staticsKept = false;
+    world.getBroadphase()->aabbTest(lo, hi, occupants);
+    return;
+  }
+  const bool inside = lo.x() >= kept.staticsLo.x() && lo.y() >= kept.staticsLo.y() && lo.z() >= kept.staticsLo.z() &&
+                      hi.x() <= kept.staticsHi.x() && hi.y() <= kept.staticsHi.y() && hi.z() <= kept.staticsHi.z();
+  if (!kept.staticsKept || kept.staticsGeneration != generation || kept.staticsBounds != boundsStamp || !inside) {
+    const btVector3 slack(kept.slack, kept.slack, kept.slack);
+    WideStatics wide(occupants.self, kept.statics.data());
+    world.getBroadphase()->aabbTest(lo - slack, hi + slack, wide);
+    kept.staticsKept = wide.usable;
+    if (!wide.usable) {
+      world.getBroadphase()->aabbTest(lo, hi, occupants);
+      return;
+    }
+    kept.staticsGeneration = generation;
+    kept.staticsBounds = boundsStamp;
+    kept.staticsLo = lo - slack;
+    kept.staticsHi = hi + slack;
+    kept.staticsCount = wide.count;
+  }
+  // A static piece reaching the box reaches its leaf's volume too (the volume holds its bounds),
+  // so its two boxes alone decide, as in BoxOccupants::process.
+  for (int i = 0; i < kept.staticsCount; ++i) {
+    const KeptStatic& k = kept.statics[i];
+    if (TestAabbAgainstAabb2(lo, hi, k.reach[0], k.reach[1]) || TestAabbAgainstAabb2(lo, hi, k.reach[2], k.reach[3]))
+      occupants.take(k.object);
+  }
+  for (int i = 0; i < moving.size(); ++i) {
+    const btRigidBody* b = moving[i];
+    if (b == occupants.self) continue;
+    if (const btBroadphaseProxy* proxy = b->getBroadphaseHandle()) occupants.offer(proxy);
+  }
+}
+
+void gatherGround(btDiscreteDynamicsWorld& world, std::uint64_t generation, std::uint64_t boundsStamp, const btCollisionObject& self,
                   const btVector3& from, const btVector3& to, float reach, GroundPatch& kept, GroundNear& near) {
   btVector3 lo = from, hi = from;
   lo.setMin(to);
@@ -330,7 +460,7 @@ void gatherGround(btCollisionWorld& world, std::uint64_t generation, const btCol
   lo -= btVector3(reach, reach, reach);
   hi += btVector3(reach, reach, reach);
   BoxOccupants occupants(&self, lo, hi);
-  world.getBroadphase()->aabbTest(lo, hi, occupants);
+  boxOccupants(world, generation, boundsStamp, kept, occupants);
   if (occupants.count != 1) return;
   const btCollisionObject* mesh = occupants.first;
   if (mesh->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return;
@@ -468,7 +598,7 @@ bool WorldImpl::findGround(const btCollisionObject& self, glm::vec3 mount, glm::
   GroundNear near;
   {
     btVector3 from = bt(top), to = bt(top - up * (lift + travelMax + radius));
-    gatherGround(world, shapeGeneration, self, from, to, 1.2f * radius + 0.03f, patch, near);
+    gatherGround(world, shapeGeneration, staticBoundsStamp, self, from, to, 1.2f * radius + 0.03f, patch, near);
     RayResult hit;
     bool exact = castWheelRay(world, near, from, to, &self, hit) && exactHit(*hit.object, from, to, hit.point, hit.normal);
     glm::vec3 n = exact ? glm::normalize(gl(hit.normal)) : glm::vec3(0.0f);
@@ -584,9 +714,13 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   glm::quat relRot;
   relativePose(w.gameObject(), r->gameObject(), relPos, relRot);
   glm::quat wheelRot = r->rotation_ * relRot;
-  glm::vec3 up = wheelRot * glm::vec3(0, 1, 0);
-  glm::vec3 mount = r->position_ + r->rotation_ * relPos + wheelRot * w.center;
-  glm::vec3 fwd0 = wheelRot * (glm::angleAxis(glm::radians(steer), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1));
+  glm::vec3 up = rotatedUp(wheelRot);
+  glm::vec3 mount = r->position_ + r->rotation_ * relPos;
+  if (w.center != glm::vec3(0.0f)) mount += wheelRot * w.center;  // most wheels sit on their object
+  // Unsteered (a rear wheel, a straight line), the turn is the identity: no sine and cosine.
+  glm::vec3 fwd0 = steer == 0.0f
+                       ? rotatedForward(wheelRot)
+                       : wheelRot * (glm::angleAxis(glm::radians(steer), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1));
   // Which way the wheel is heading decides which side its ground probe looks (both when slow).
   glm::vec3 mountVelocity = gl(rb.getVelocityInLocalPoint(bt(mount) - rb.getCenterOfMassPosition()));
   float along = glm::dot(mountVelocity, fwd0);
@@ -635,7 +769,7 @@ void WorldImpl::stepWheel(WheelCollider& w, float dt) {
   const float load = wheel_model::suspensionLoad(susp);
 
   // Slip, in the contact frame: the steered wheel forward laid on the ground.
-  const wheel_model::ContactSlip slip = wheel_model::contactSlip(fwd0, normal, wheelRot * glm::vec3(0, -1, 0), v);
+  const wheel_model::ContactSlip slip = wheel_model::contactSlip(fwd0, normal, -up, v);
   const glm::vec3 fwd = slip.forward, side = slip.sideways;
 
   // Friction. What would stop the contact's sliding in this step, gravity and queued forces
