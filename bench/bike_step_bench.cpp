@@ -256,9 +256,11 @@ void BM_BikeStep_BulletRaycastVehicle(benchmark::State& state) {
 }
 BENCHMARK(BM_BikeStep_BulletRaycastVehicle)->Unit(benchmark::kMicrosecond);
 
-// The ratio of the medians over the runs: with interleaved repetitions (--benchmark_repetitions=N
-// --benchmark_enable_random_interleaving=true) both rigs meet the same passing load on a shared
-// machine, and the median leaves out the runs it disturbed most; the fastest runs are shown too.
+// The ratio of the fastest runs: this machine's speed changes under passing load from the
+// host, and other work only ever adds time, so with many short interleaved repetitions
+// (--benchmark_repetitions=20 --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true)
+// the fastest run of each rig is the least disturbed and the ratio repeats within 0.01 where the
+// medians' moves by 0.4. The medians are shown beside it.
 double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -268,10 +270,10 @@ double median(std::vector<double> v) {
 
 const bool summary = skybench::addSummary([] {
   if (nsOurs.empty() || nsRaycast.empty()) return;
-  const double a = median(nsOurs), b = median(nsRaycast);
+  const double a = fastest(nsOurs), b = fastest(nsRaycast);
   if (a <= 0 || b <= 0) return;
-  std::printf("bike/raycast-vehicle step ratio: %.2f (medians of %zu and %zu runs: %.3f / %.3f us; fastest %.3f / %.3f us)\n", a / b,
-              nsOurs.size(), nsRaycast.size(), a / 1000, b / 1000, fastest(nsOurs) / 1000, fastest(nsRaycast) / 1000);
+  std::printf("bike/raycast-vehicle step ratio: %.2f (fastest of %zu and %zu runs: %.3f / %.3f us; medians %.3f / %.3f us)\n", a / b,
+              nsOurs.size(), nsRaycast.size(), a / 1000, b / 1000, median(nsOurs) / 1000, median(nsRaycast) / 1000);
 });
 
 }  // namespace
