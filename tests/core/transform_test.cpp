@@ -38,6 +38,12 @@ struct TransformChainTest : ::testing::Test, skytest::EngineFixture {
     }
     return parent->transform();
   }
+  // The turned three-level chain the kept-value cases change: its leaf.
+  Transform& threeLevels() {
+    return build({{{1, 2, 3}, {10, 20, 30}, {1, 1, 1}},
+                  {{0, 0.5f, 0.7f}, {-12, 3, 0}, {1, 1, 1}},
+                  {{0.2f, -0.4f, 0.1f}, {0, 0, 90}, {1, 1, 1}}});
+  }
 };
 
 TEST_F(TransformChainTest, WorldValuesAreTheMatrixProductsExactly) {
@@ -96,9 +102,7 @@ TEST_F(TransformChainTest, KeptWorldValuesFollowEveryChange) {
   const glm::vec3 point(0.37f, -1.21f, 2.93f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Transform& leaf = build({{{1, 2, 3}, {10, 20, 30}, {1, 1, 1}},
-                             {{0, 0.5f, 0.7f}, {-12, 3, 0}, {1, 1, 1}},
-                             {{0.2f, -0.4f, 0.1f}, {0, 0, 90}, {1, 1, 1}}});
+    Transform& leaf = threeLevels();
     Transform& mid = *leaf.parent();
     Transform& root = *mid.parent();
     GameObject* other = engine->scene().createObject("other");
@@ -142,9 +146,7 @@ TEST_F(TransformChainTest, KeptWorldValuesFollowAChangeAnAncestorWasReadAfter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Transform& leaf = build({{{1, 2, 3}, {10, 20, 30}, {1, 1, 1}},
-                             {{0, 0.5f, 0.7f}, {-12, 3, 0}, {1, 1, 1}},
-                             {{0.2f, -0.4f, 0.1f}, {0, 0, 90}, {1, 1, 1}}});
+    Transform& leaf = threeLevels();
     Transform& mid = *leaf.parent();
     Transform& root = *mid.parent();
     Transform& sibling = engine->scene().createObject("sibling", &mid.gameObject())->transform();

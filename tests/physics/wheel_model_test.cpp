@@ -14,6 +14,19 @@ namespace {
 using sky::WheelFrictionCurve;
 namespace wm = sky::wheel_model;
 
+// A wheel rolling without slip at `v` (m/s) under `load` (N), its grip held to `maxForce` (N).
+wm::SpinInput rolling(float radius, float inertia, float v, float load, float maxForce, const sky::WheelFrictionCurve& curve) {
+  wm::SpinInput in;
+  in.radius = radius;
+  in.inertia = inertia;
+  in.vLong = v;
+  in.omega = v / radius;
+  in.load = load;
+  in.maxForce = maxForce;
+  in.curve = &curve;
+  return in;
+}
+
 TEST(FrictionCurve, ValuesAtItsPointsAndHalfway) {
   WheelFrictionCurve c{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
   struct Case {
@@ -121,15 +134,8 @@ TEST(Spin, MotorTorqueAtSteadyRollingIsCarriedByTheTyre) {
   // still count every one of them, so at steady rolling the tyre carries exactly T / r.
   WheelFrictionCurve c{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
   for (float motor : {100.0f, -80.0f, 250.0f}) {
-    wm::SpinInput in;
-    in.radius = 0.3f;
-    in.inertia = 0.05f;  // light wheel, stiff tyre: several sub-steps per step
-    in.vLong = 4;
-    in.omega = 4 / 0.3f;
-    in.load = 1500;
-    in.maxForce = 1500;
+    wm::SpinInput in = rolling(0.3f, 0.05f, 4, 1500, 1500, c);  // light wheel, stiff tyre: several sub-steps
     in.motorTorque = motor;
-    in.curve = &c;
     wm::SpinResult r;
     for (int i = 0; i < 40; ++i) in.omega = (r = wm::integrateSpin(in)).omega;
     EXPECT_GT(r.substeps, 1) << motor;
@@ -142,15 +148,8 @@ TEST(Spin, BrakeWithinTheGripPullsTorqueOverRadius) {
   // few steps the tyre carries the brake torque, F = T / r, not the grip's peak.
   WheelFrictionCurve c{0.4f, 1.0f, 0.8f, 0.5f, 2.0f};
   for (float brake : {1000.0f, 3000.0f}) {
-    wm::SpinInput in;
-    in.radius = 0.32f;
-    in.inertia = 1.0f;
-    in.vLong = 30;
-    in.omega = 30 / 0.32f;
-    in.load = 40000;
-    in.maxForce = 80000;
+    wm::SpinInput in = rolling(0.32f, 1.0f, 30, 40000, 80000, c);
     in.brakeTorque = brake;
-    in.curve = &c;
     wm::SpinResult r;
     for (int i = 0; i < 20; ++i) in.omega = (r = wm::integrateSpin(in)).omega;
     EXPECT_NEAR(r.force, -brake / 0.32f, 0.05f * brake / 0.32f) << brake;
