@@ -4,6 +4,7 @@
 // picture is not blank and that known elements show where the scene puts them, by colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -350,6 +351,48 @@ TEST_F(GhostPicture, TheGhostIsSeenAndTheCourseShowsThroughIt) {
   std::printf("ghost pixels %d, moved most of the way %d\n", seen, most);
   EXPECT_GE(seen, 400) << "the ghost is not seen in " << (artefacts / "ghost_on.png");
   EXPECT_LE(most, seen / 20) << "the ghost covers the course like a solid in " << (artefacts / "ghost_on.png");
+}
+
+// The world drawn at half scale and brought up to the window shows the same picture as at full
+// scale: a scaled copy that were flipped, shifted, cut short or had its colours swapped would move
+// the means of whole regions. The standing start of level 1 at both scales, compared in a grid.
+TEST_F(GhostPicture, HalfScaleShowsTheFullScalePicture) {
+  fs::create_directories(artefacts);
+  fs::remove_all(data);
+  auto take = [&](const std::string& name, const char* scale) {
+    const fs::path png = artefacts / (name + ".png");
+    fs::remove(png);
+    EXPECT_EQ(run(name, "wait 1.5\nscreenshot " + png.string() + "\nquit\n",
+                  std::string("--size 1280x720 --render-scale ") + scale),
+              0)
+        << name;
+    sky::Rgba8Image img;
+    EXPECT_EQ(sky::readPng(png, img), "") << png;
+    return img;
+  };
+  const sky::Rgba8Image full = take("scale_100", "100"), half = take("scale_50", "50");
+  ASSERT_EQ(full.width, 1280);
+  ASSERT_EQ(half.width, 1280);
+  ASSERT_EQ(half.height, full.height);
+  constexpr int kCell = 80;  // px: 16 x 9 cells
+  int worst = 0;
+  for (int cy = 0; cy < 720 / kCell; ++cy)
+    for (int cx = 0; cx < 1280 / kCell; ++cx) {
+      long sum[2][3] = {};
+      for (int y = cy * kCell; y < (cy + 1) * kCell; ++y)
+        for (int x = cx * kCell; x < (cx + 1) * kCell; ++x) {
+          const Rgb a = pixel(full, x, y), b = pixel(half, x, y);
+          sum[0][0] += a.r, sum[0][1] += a.g, sum[0][2] += a.b;
+          sum[1][0] += b.r, sum[1][1] += b.g, sum[1][2] += b.b;
+        }
+      for (int c = 0; c < 3; ++c) {
+        const int d = int(std::abs(sum[0][c] - sum[1][c]) / (kCell * kCell));
+        worst = std::max(worst, d);
+        EXPECT_LE(d, 6) << "cell " << cx << "," << cy << " channel " << c << " differs between "
+                         << (artefacts / "scale_100.png") << " and " << (artefacts / "scale_50.png");
+      }
+    }
+  std::printf("largest cell mean difference %d of 255\n", worst);
 }
 
 // Every scenery group side by side in one picture left in the build folder for review

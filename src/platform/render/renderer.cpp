@@ -13,14 +13,6 @@ namespace {
 
 constexpr float kMinRenderScale = 0.25f;
 
-void blit(GLuint from, glm::ivec2 fromSize, GLuint to, glm::ivec2 toSize) {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-  glBlitFramebuffer(0, 0, fromSize.x, fromSize.y, 0, 0, toSize.x, toSize.y, GL_COLOR_BUFFER_BIT,
-                    fromSize == toSize ? GL_NEAREST : GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 }  // namespace
 
 Renderer::Renderer() : scene_(meshes_, textures_, materials_), ui_(icons_) {
@@ -37,6 +29,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
   std::unique_ptr<Renderer> r(new Renderer());
   if (!r->scene_.init(error)) return nullptr;
   if (!r->ui_.init(UiFontSettings{}, error)) return nullptr;
+  if (!r->copy_.init(error)) return nullptr;
   return r;
 }
 
@@ -49,8 +42,8 @@ GLuint Renderer::frameBuffer() {
 }
 
 void Renderer::prepare() {
-  if (renderScale_ >= 0.999f && (keepFrame_ || scaleFixed_)) {
-    scene_.prepare(frameBuffer());
+  if (worldIntoWindow()) {
+    scene_.prepare(0);
   } else {
     scaled_.ensure({4, 4});  // the same formats at any size
     scene_.prepare(scaled_.framebuffer());
@@ -58,20 +51,22 @@ void Renderer::prepare() {
 }
 
 void Renderer::render(Engine& engine, float alpha) {
-  // While the scale may change, the world draws into an offscreen target even at full scale:
-  // a software driver compiles its shader variants per target format, so the first step down
-  // from the window's format would stall a frame recompiling every one of them. Pinned at full
-  // scale it draws into the window and saves the copy.
-  if (renderScale_ >= 0.999f && (keepFrame_ || scaleFixed_)) {
-    scene_.render(engine, alpha, frameBuffer(), drawable_);
-  } else {
-    const glm::ivec2 small = renderScale_ >= 0.999f
-                                 ? drawable_
-                                 : glm::max(glm::ivec2(glm::round(glm::vec2(drawable_) * renderScale_)), glm::ivec2(1));
-    scaled_.ensure(small);
-    scene_.render(engine, alpha, scaled_.framebuffer(), small);
-    blit(scaled_.framebuffer(), small, frameBuffer(), drawable_);
+  if (worldIntoWindow()) {
+    scene_.render(engine, alpha, 0, drawable_);
+    rendered_ = true;
+    return;
   }
+  // Otherwise the world draws into its own target, even at full scale, and is copied onto the
+  // frame: a window without depth lets a software driver do that copy and the upscale on its
+  // fast 2D path, and the shader variants are compiled for one target format only, so a change
+  // of scale never stalls on new ones.
+  const glm::ivec2 small = renderScale_ >= 0.999f
+                               ? drawable_
+                               : glm::max(glm::ivec2(glm::round(glm::vec2(drawable_) * renderScale_)), glm::ivec2(1));
+  scaled_.ensure(small);
+  scene_.render(engine, alpha, scaled_.framebuffer(), small);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer());
+  copy_.draw(scaled_.colorTexture(), small, drawable_);
   rendered_ = true;
 }
 
@@ -81,11 +76,14 @@ void Renderer::finishFrame(Engine& engine) {
   if (!rendered_) {
     glViewport(0, 0, drawable_.x, drawable_.y);
     glClearColor(0.1f, 0.12f, 0.16f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
   }
   rendered_ = false;
   ui_.draw(engine, drawable_);
-  if (target) blit(target, drawable_, 0, drawable_);
+  if (target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    copy_.draw(frame_.colorTexture(), frame_.size(), drawable_);
+  }
 }
 
 std::string Renderer::readFrame(Rgba8Image& out) {

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/render/frame_copy.h"
 #include "platform/render/image.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_library.h"
@@ -38,11 +39,11 @@ class Renderer : public FrameRenderer {
   /// Keep each finished frame in an offscreen buffer so readFrame() works after it was shown
   /// (scripted and screenshot runs). Off, the UI draws straight into the window.
   void setKeepFrame(bool keep) { keepFrame_ = keep; }
+  /// The window has a depth buffer: at full scale, with frames not kept, the world then draws
+  /// straight into it, without its own target and the copy.
+  void setWindowDepth(bool has) { windowDepth_ = has; }
   /// Share of the drawable's width and height the 3D world renders at (0.25..1); UI stays sharp.
   void setRenderScale(float scale);
-  /// The scale will not change by itself (pinned): at full scale the world then draws straight
-  /// into the window, without the offscreen target and its copy.
-  void setScaleFixed(bool fixed) { scaleFixed_ = fixed; }
   /// Compiles the shader variants for where the world will draw (call after the two above,
   /// before the first scene).
   void prepare();
@@ -60,18 +61,21 @@ class Renderer : public FrameRenderer {
  private:
   Renderer();
   GLuint frameBuffer();  // where this frame draws: the kept frame, or the window (0)
+  bool worldIntoWindow() const { return windowDepth_ && !keepFrame_ && renderScale_ >= 0.999f; }
   MeshLibrary meshes_;
   TextureLibrary textures_;
   IconLibrary icons_;
   MaterialLibrary materials_;
   SceneRenderer scene_;
   UiRenderer ui_;
-  RenderTarget frame_, scaled_;
+  RenderTarget frame_{false};  // the UI draws over it: no depth
+  RenderTarget scaled_;         // the 3D world, at the render scale
+  FrameCopy copy_;
   glm::ivec2 drawable_{1280, 720};
   float renderScale_ = 1.0f;
   bool rendered_ = false;  // the 3D pass ran since the last finish
   bool keepFrame_ = true;
-  bool scaleFixed_ = false;
+  bool windowDepth_ = false;
 };
 
 }  // namespace sky

@@ -317,6 +317,22 @@ void main() {
 }
 )";
 
+const char* const frameCopyVertex = R"(
+out vec2 vUv;
+void main() {
+  const vec2 corners[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+  vUv = corners[gl_VertexID];
+  gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const frameCopyFragment = R"(
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uFrame;
+void main() { fragColor = texture(uFrame, vUv); }
+)";
+
 const char* const uiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;

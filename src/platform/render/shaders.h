@@ -23,6 +23,10 @@ extern const char* const skyObjectFragment;
 /// Camera-facing particle quads.
 extern const char* const particleVertex;
 extern const char* const particleFragment;
+/// A texture over the whole target, from the vertex index alone (six vertices, no buffers).
+/// The fragment does nothing but the read, so a software driver can take its 2D fast path.
+extern const char* const frameCopyVertex;
+extern const char* const frameCopyFragment;
 /// UI triangles (ImGui draw lists): position in pixels, colour, texture or font coverage.
 extern const char* const uiVertex;
 extern const char* const uiFragment;

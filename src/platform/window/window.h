@@ -18,6 +18,9 @@ struct WindowSettings {
   int height = 720;          ///< client height (px)
   bool fullscreen = false;   ///< desktop-resolution full screen
   bool vsync = true;         ///< wait for the display's refresh when presenting
+  /// A depth buffer, for a world drawn straight into the window. Without one a software driver
+  /// scales the world's own target onto the window on its fast 2D path.
+  bool depth = false;
   std::string title = "Skyramp";
 };
 

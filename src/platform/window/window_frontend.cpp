@@ -76,7 +76,6 @@ class WindowFrontend final : public Frontend {
     syncSize(engine);
     startWhereSettled(engine);
     renderer_->setRenderScale(scale_.percent() / 100.0f);
-    renderer_->setScaleFixed(scale_.mode() != RenderScaleController::kAuto);
     renderer_->prepare();
   }
 
@@ -192,7 +191,6 @@ class WindowFrontend final : public Frontend {
     scale_.setMode(scale);
     startWhereSettled(engine);
     renderer_->setRenderScale(scale_.percent() / 100.0f);
-    renderer_->setScaleFixed(scale_.mode() != RenderScaleController::kAuto);
   }
 
   // A player's second session starts at the scale the first one settled on. Benchmarks neither
@@ -297,12 +295,20 @@ std::unique_ptr<Frontend> makeWindowFrontend(Engine& engine, const AppOptions& o
   // Touches arrive as finger events only; mouse clicks stay mouse clicks.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Only runs that may take a screenshot pay for keeping the frame after it was shown.
+  const bool keepFrame = !o.script.empty() || !o.screenshotFile.empty();
+  // A run that starts at full scale draws the world straight into the window, which then needs
+  // depth; any other keeps the window without, for the cheaper upscale (a later change of the
+  // option still draws right, through the copy).
+  const auto pinned = parseRenderScale(o.renderScale);
+  const int startScale = pinned ? *pinned : (o.frames >= 0 ? 100 : storedRenderScale(engine));
+  settings.depth = !keepFrame && startScale == 100;
   auto window = Window::open(settings, error);
   if (!window) return nullptr;
   auto renderer = Renderer::create(error);
   if (!renderer) return nullptr;
-  // Only runs that may take a screenshot pay for keeping the frame after it was shown.
-  renderer->setKeepFrame(!o.script.empty() || !o.screenshotFile.empty());
+  renderer->setKeepFrame(keepFrame);
+  renderer->setWindowDepth(settings.depth);
   auto frontend = std::make_unique<WindowFrontend>(std::move(window), std::move(renderer), o);
   frontend->attach(engine);
   return frontend;
