@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, Pictures, ::testing::ValuesIn(cases()),
 // the ghost's colour with what lies behind it, not the ghost's colour drawn over it.
 struct GhostPicture : ::testing::Test {
   const fs::path artefacts = SKY_RENDER_ARTEFACT_DIR;
-  const fs::path data = artefacts / "ghost-data";
+  fs::path data = artefacts / "ghost-data";  // each test its own: the game allows one copy a store
 
   int run(const std::string& name, const std::string& script, const std::string& args) {
     const fs::path file = artefacts / (name + ".script"), log = artefacts / (name + ".log");
@@ -357,6 +357,7 @@ TEST_F(GhostPicture, TheGhostIsSeenAndTheCourseShowsThroughIt) {
 // scale: a scaled copy that were flipped, shifted, cut short or had its colours swapped would move
 // the means of whole regions. The standing start of level 1 at both scales, compared in a grid.
 TEST_F(GhostPicture, HalfScaleShowsTheFullScalePicture) {
+  data = artefacts / "scale-data";
   fs::create_directories(artefacts);
   fs::remove_all(data);
   auto take = [&](const std::string& name, const char* scale) {
