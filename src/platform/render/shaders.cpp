@@ -14,7 +14,7 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 #if SHADOWS
 uniform mat4 uShadowMatrix;
-out vec4 vShadow;
+out vec3 vShadow;  // the sun's projection is orthographic: w is 1, so it is neither passed nor divided by
 #endif
 uniform vec3 uCameraPosition;
 uniform float uFogDensity;
@@ -56,7 +56,7 @@ void main() {
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv;
 #if SHADOWS
-  vShadow = uShadowMatrix * world;
+  vShadow = (uShadowMatrix * world).xyz;
 #endif
   gl_Position = uViewProjection * world;
 }
@@ -68,7 +68,7 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 #if SHADOWS
-in vec4 vShadow;
+in vec3 vShadow;
 #endif
 in float vFog;
 in vec2 vHighlight;
@@ -99,7 +99,7 @@ uniform vec4 uLightSpot[LIGHT_COUNT];       // xyz direction, w = cos of the hal
 
 float sunVisibility() {
 #if SHADOWS
-  vec3 p = vShadow.xyz / vShadow.w;
+  vec3 p = vShadow;
   // One tap: the depth texture's linear filter already blends a 2x2 comparison. Outside the
   // shadow box counts as lit, chosen without branching (branches cost both sides in software).
   vec3 inside = step(vec3(0.0), p) * step(p, vec3(1.0));
