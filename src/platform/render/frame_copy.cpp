@@ -16,8 +16,8 @@ FrameCopy::~FrameCopy() {
 bool FrameCopy::init(std::string& error) {
   if (!program_.build("frame copy", shaders::frameCopyVertex, shaders::frameCopyFragment, error)) return false;
   glGenVertexArrays(1, &vao_);  // the corners come from the vertex index; core GL still wants a VAO bound
-  // A same-size copy samples nearest, which a software driver turns into a plain row copy; a
-  // scaled one filters linearly.
+  // A same-size copy samples nearest, so texels land exactly as they are; a scaled one filters
+  // linearly.
   for (auto [sampler, filter] : {std::pair{&nearest_, GL_NEAREST}, std::pair{&linear_, GL_LINEAR}}) {
     glGenSamplers(1, sampler);
     glSamplerParameteri(*sampler, GL_TEXTURE_MIN_FILTER, filter);
