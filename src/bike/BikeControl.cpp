@@ -84,6 +84,11 @@ T* keptOn(BikeControl::Kept<T>& k, sky::GameObject* g) {
 
 // ---- On creation ---------------------------------------------------------------------------
 
+BikeControl* BikeControl::controllerOn(const sky::GameObject& g, sky::Ref<BikeControl>& kept) {
+  if (!kept || &kept->gameObject() != &g) kept.reset(g.getComponent<BikeControl>());
+  return kept.get();
+}
+
 void BikeControl::Awake() {
   if (bikeSetting.automaticGear) NeutralGear = false;
   myRigidbody.reset(gameObject().getComponent<sky::Rigidbody>());

@@ -130,6 +130,10 @@ class BikeControl : public sky::Behaviour {
   ControlMode controlMode = ControlMode::simple;
   bool activeControl = false;  ///< when false every input reads zero
   static inline sky::Ref<BikeControl> ins;  ///< the live bike, set before the first frame
+  /// The controller on `g`, kept in `kept` for the next call (its behaviours read it every step):
+  /// looked up again when `kept` is empty, destroyed, or another object's (a copy made from a
+  /// template arrives holding the template's).
+  static BikeControl* controllerOn(const sky::GameObject& g, sky::Ref<BikeControl>& kept);
   BikeWheels bikeWheels;
   sky::Ref<sky::Transform> spawn_point;       ///< where resetCarPosition puts the bike
   sky::Ref<sky::Transform> reposition_point;  ///< stored by checkpoints; not read here

@@ -37,9 +37,7 @@ int burstFor(float speed, float threshold, float perSpeed, int most) {
 }  // namespace
 
 BikeControl* BikeEffects::control() const {
-  // A copy made from a template arrives holding the template's controller: look again then.
-  if (!control_ || &control_->gameObject() != &gameObject()) control_.reset(gameObject().getComponent<BikeControl>());
-  return control_.get();
+  return BikeControl::controllerOn(gameObject(), control_);
 }
 
 void BikeEffects::Start() {

@@ -12,9 +12,7 @@
 namespace bike {
 
 void LandingSound::FixedUpdate() {
-  // A copy made from a template arrives holding the template's controller: look again then.
-  if (!control_ || &control_->gameObject() != &gameObject()) control_.reset(gameObject().getComponent<BikeControl>());
-  BikeControl* control = control_.get();
+  BikeControl* control = BikeControl::controllerOn(gameObject(), control_);
   if (!control) return;
   bool touching = false;
   for (auto& w : control->wheels)

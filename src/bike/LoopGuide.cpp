@@ -50,9 +50,7 @@ bool LoopGuide::enter(glm::vec3 wheels, glm::vec3 forward) {
 }
 
 void LoopGuide::FixedUpdate() {
-  // A copy made from a template arrives holding the template's controller: look again then.
-  if (!control_ || &control_->gameObject() != &gameObject()) control_.reset(gameObject().getComponent<BikeControl>());
-  BikeControl* control = control_.get();
+  BikeControl* control = BikeControl::controllerOn(gameObject(), control_);
   sky::Rigidbody* body = control ? control->myRigidbody.get() : nullptr;
   if (!body) return;
   const double now = time().timeSinceLevelLoad;
