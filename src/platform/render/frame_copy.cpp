@@ -29,8 +29,7 @@ bool FrameCopy::init(std::string& error) {
 }
 
 void FrameCopy::draw(GLuint texture, glm::ivec2 textureSize, glm::ivec2 size) {
-  const int width = size.x, height = size.y;
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, size.x, size.y);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,14 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFirstFrameSeconds = 1.0f / 60.0f;  // before any frame has been timed
 constexpr float kBenchFrameSeconds = 1.0f / 60.0f;  // fixed, so every machine draws the same frames
 
+// The render scale this run's command line pins (percent), if any: the one it names, else full
+// scale for scripted and --frames runs, so their pictures repeat.
+std::optional<int> pinnedRenderScale(const AppOptions& o) {
+  if (auto named = parseRenderScale(o.renderScale)) return named;
+  if (!o.script.empty() || o.frames >= 0) return 100;
+  return std::nullopt;
+}
+
 // Where auto render scale settled in this window size (percent, int), so the next session starts
 // there: "options.autoRenderScale.1280x720".
 std::string settledScaleKey(glm::ivec2 size) {
@@ -41,14 +50,9 @@ class WindowFrontend final : public Frontend {
  public:
   WindowFrontend(std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer, const AppOptions& o)
       : window_(std::move(window)), renderer_(std::move(renderer)), benchFrames_(o.benchFrames) {
-    // Scripted and --frames runs draw at full scale unless told otherwise, so their pictures repeat.
-    scalePinned_ = !o.script.empty() || o.frames >= 0;
-    int mode = scalePinned_ ? 100 : RenderScaleController::kAuto;
-    if (auto pinned = parseRenderScale(o.renderScale)) {
-      mode = *pinned;
-      scalePinned_ = true;
-    }
-    scale_.setMode(mode);
+    const std::optional<int> pinned = pinnedRenderScale(o);
+    scalePinned_ = pinned.has_value();
+    scale_.setMode(pinned.value_or(RenderScaleController::kAuto));
     waitForGpu_ = o.benchFrames > 0 || window_->driver() == "offscreen";
     if (benchFrames_ > 0) {
       frameMs_.reserve(size_t(benchFrames_));
@@ -300,9 +304,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(Engine& engine, const AppOptions& o
   // A run that starts at full scale draws the world straight into the window, which then needs
   // depth; any other keeps the window without, for the cheaper upscale (a later change of the
   // option still draws right, through the copy).
-  const auto pinned = parseRenderScale(o.renderScale);
-  const int startScale = pinned ? *pinned : (o.frames >= 0 ? 100 : storedRenderScale(engine));
-  settings.depth = !keepFrame && startScale == 100;
+  settings.depth = !keepFrame && pinnedRenderScale(o).value_or(storedRenderScale(engine)) == 100;
   auto window = Window::open(settings, error);
   if (!window) return nullptr;
   auto renderer = Renderer::create(error);
